@@ -1,0 +1,61 @@
+#include "support/test_machine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/runtime/runtime.h"
+
+namespace zrv::test {
+
+TestMachine::TestMachine(const machine::Config& config, const char* program) {
+  char templ[] = "/tmp/zrv-test-XXXXXX";
+  const char* dir = mkdtemp(templ);
+  if (dir == nullptr) std::abort();
+  dir_ = dir;
+  path_ = dir_ + "/machine";
+  std::string why = machine::CreateFile(path_, config);
+  if (why.empty()) why = machine::AttachPath(path_);
+  if (!why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::abort();
+  }
+  rt::PowerOn(machine::M());
+  rt::StartAttached(program);
+}
+
+TestMachine::~TestMachine() {
+  machine::Detach();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void TestMachine::Restart(const char* program) { rt::StartAttached(program); }
+
+void TestMachine::MoveMouse(int x, int y) {
+  machine::HostEvent e{};
+  e.kind = machine::HostEventKind::kMouseMove;
+  e.x = static_cast<int16_t>(x);
+  e.y = static_cast<int16_t>(y);
+  machine::PushEvent(m(), e);
+}
+
+void TestMachine::Button(int index, bool down) {
+  machine::HostEvent e{};
+  e.kind = machine::HostEventKind::kMouseButton;
+  e.code = static_cast<uint8_t>(index);
+  e.value = down ? 1 : 0;
+  machine::PushEvent(m(), e);
+}
+
+void TestMachine::Key(uint8_t make, bool down, bool grey) {
+  machine::HostEvent e{};
+  e.kind = machine::HostEventKind::kKey;
+  e.code = make;
+  e.value = static_cast<uint8_t>((down ? 1 : 0) | (grey ? 2 : 0));
+  machine::PushEvent(m(), e);
+}
+
+}  // namespace zrv::test

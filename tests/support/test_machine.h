@@ -1,0 +1,36 @@
+// A machine in the test's own process: created in a temporary file, powered on and attached as
+// a program start would attach it.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/machine.h"
+
+namespace zrv::test {
+
+class TestMachine {
+ public:
+  explicit TestMachine(const machine::Config& config = machine::DefaultConfig(),
+                       const char* program = "TEST");
+  ~TestMachine();
+  TestMachine(const TestMachine&) = delete;
+  TestMachine& operator=(const TestMachine&) = delete;
+
+  machine::Machine& m() { return machine::M(); }
+  const std::string& path() const { return path_; }
+
+  // Starts another program on the same machine, as a hand-over would (fresh vector table,
+  // fresh exit list, same device state).
+  void Restart(const char* program);
+
+  // Host input, delivered at the next poll point.
+  void MoveMouse(int x, int y);
+  void Button(int index, bool down);
+  void Key(uint8_t make, bool down, bool grey = false);
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
+}  // namespace zrv::test
