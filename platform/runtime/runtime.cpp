@@ -10,9 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bios/bios.h"
+#include "platform/dos/dos.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/hw.h"
 #include "platform/mouse/mouse.h"
+#include "platform/vga/vga.h"
 
 extern char** environ;
 
@@ -47,6 +50,8 @@ void QuitEvent(const machine::HostEvent&) { End(0); }
 }  // namespace
 
 void PowerOn(machine::Machine& m) {
+  vga::PowerOn(m);
+  bios::PowerOn(m);
   mouse::PowerOn(m);
   keyboard::PowerOn(m);
   m.printer.status = 0x90;
@@ -60,6 +65,9 @@ void StartAttached(const char* program_name) {
   g_exit_list.clear();
   g_ending = false;
   hw::ClearVectors();
+  vga::Install();
+  bios::Install();
+  dos::Install();
   mouse::Install();
   keyboard::Install();
   machine::SetEndHandler(&EndFromMachine);
