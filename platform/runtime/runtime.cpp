@@ -45,7 +45,9 @@ void EndFromMachine(int status, const char* message) {
   End(status);
 }
 
-void QuitEvent(const machine::HostEvent&) { End(0); }
+void QuitEvent(const machine::HostEvent&) {
+  End(0);
+}
 
 }  // namespace
 
@@ -80,7 +82,9 @@ void StartProgram(const char* program_name) {
   StartAttached(program_name);
 }
 
-void OnExit(ExitProcedure procedure) { g_exit_list.push_back(procedure); }
+void OnExit(ExitProcedure procedure) {
+  g_exit_list.push_back(procedure);
+}
 
 void RunExitList() {
   while (!g_exit_list.empty()) {
@@ -97,11 +101,14 @@ void AddCloseAllHook(CloseAllHook hook) {
   g_close_hooks.push_back(hook);
 }
 
-void SetSharedSaver(SharedSaver saver) { g_shared_saver = saver; }
+void SetSharedSaver(SharedSaver saver) {
+  g_shared_saver = saver;
+}
 
 std::string FindProgram(const std::string& dir, std::string_view file_name) {
   while (!file_name.empty() && file_name.back() == ' ') file_name.remove_suffix(1);
-  if (file_name.size() > 4 && strncasecmp(file_name.data() + file_name.size() - 4, ".EXE", 4) == 0) {
+  if (file_name.size() > 4 &&
+      strncasecmp(file_name.data() + file_name.size() - 4, ".EXE", 4) == 0) {
     file_name.remove_suffix(4);
   }
   if (file_name.empty() || file_name.size() > 8) return {};

@@ -1,0 +1,64 @@
+#include "shared/handover.h"
+
+#include <cstdio>
+
+#include "platform/runtime/graphics.h"
+#include "platform/runtime/runtime.h"
+#include "shared/next_action.h"
+#include "shared/shared_state.h"
+
+namespace zrv {
+
+int ProgramEntry(int program_number) {
+  switch (program_number) {
+    case kProgramStartup:
+      return 38;
+    case kProgramMap:
+      return 32;
+    case kProgramItinerary:
+      return 33;
+    case kProgramTripFiles:
+      return 34;
+    case kProgramCityMap:
+      return 35;
+    case kProgramPoints:
+      return 36;
+    case kProgramDispatcher:
+      return 37;
+    default:
+      return 0;
+  }
+}
+
+void SetMapWindowAndView() {
+  const SharedStateBlock& s = SharedState;
+  if (s.ZoomLevel == 1) {
+    rt::WindowScreen(kNationalWindowX1, kNationalWindowY1, kNationalWindowX2, kNationalWindowY2);
+  } else {
+    rt::WindowScreen(s.ZoomWindowX1(s.ZoomLevel), s.ZoomWindowY1(s.ZoomLevel),
+                     s.ZoomWindowX2(s.ZoomLevel), s.ZoomWindowY2(s.ZoomLevel));
+  }
+  rt::View(kMapViewX1, kMapViewY1, kMapViewX2, kMapViewY2);
+}
+
+void HandOver(int16_t code) {
+  if (code < 0 || code == kTitleToMap || code == kSettingsToMap) SetMapWindowAndView();
+  const int entry = ProgramEntry(ReceiverOf(code));
+  SharedState.NextAction = code;
+  if (entry == 0) {
+    // No program of the system has this number: a fault of the sender, not of the user.
+    std::fprintf(stderr, "%s: hand-over code %d names no program\n", rt::CurrentProgram().c_str(),
+                 code);
+    rt::End(1);
+  }
+  rt::Chain(SharedState.FileNameTable(entry), code);
+}
+
+int RunProgram(const char* program_name, void (*body)()) {
+  rt::StartProgram(program_name);
+  shared::LoadAtStart();
+  body();
+  rt::End(0);
+}
+
+}  // namespace zrv

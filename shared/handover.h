@@ -1,0 +1,29 @@
+// The hand-over as every sender performs it, and the start of every program.
+#pragma once
+
+#include <cstdint>
+
+namespace zrv {
+
+// The map viewport and the national map window, in the screen orientation of the world window.
+inline constexpr int16_t kMapViewX1 = 11, kMapViewY1 = 76, kMapViewX2 = 629, kMapViewY2 = 441;
+inline constexpr int16_t kNationalWindowX1 = -5000, kNationalWindowY1 = -2600;
+inline constexpr int16_t kNationalWindowX2 = 4700, kNationalWindowY2 = 3500;
+
+// The FileNameTable entry that names receiving program 1..7; 0 for any other number.
+int ProgramEntry(int program_number);
+
+// Sets the world window to the map window of the current zoom level (the national window at
+// level 1, whatever ZoomWindow element 1 holds) and the viewport to the map viewport.
+void SetMapWindowAndView();
+
+// Hands over with `code`: the map window and viewport when the code returns into the map or
+// leaves the title or settings screen, every file closed, NextAction = code, and the receiving
+// program started in place of this one. Never returns.
+[[noreturn]] void HandOver(int16_t code);
+
+// Starts a program of the system: attaches the machine, reads SharedState, runs `body`, and ends
+// the system when the body returns without handing over.
+int RunProgram(const char* program_name, void (*body)());
+
+}  // namespace zrv
