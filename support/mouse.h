@@ -25,4 +25,10 @@ void MouseSetRatio(int16_t value);
 // Any function: the four registers in and out, ES = this program's data segment.
 void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 
+namespace mouse_internal {
+// Clears the mouse-present flag as loading a new program does. A real program never needs it
+// (each program is a fresh process); tests that play several programs in one process do.
+void ForgetDriver();
+}  // namespace mouse_internal
+
 }  // namespace zrv
