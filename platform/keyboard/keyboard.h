@@ -5,6 +5,24 @@
 // Host keys arrive as events at poll points; each scan-code byte is put on port 60h and run
 // through whatever handler interrupt 9 points at in this program (a hook that chains to the
 // BIOS, or the BIOS itself).
+//
+// BIOS data area words and bytes the keyboard keeps (segment 0040h):
+//
+//   0017h  shift state: 01h right Shift, 02h left Shift, 04h Ctrl, 08h Alt, 10h Scroll Lock,
+//          20h Num Lock, 40h Caps Lock, 80h insert mode
+//   0018h  keys held: 01h left Ctrl, 02h left Alt, 10h Scroll, 20h Num, 40h Caps, 80h Ins
+//   001Ah  buffer head (offset in segment 0040h of the oldest key)
+//   001Ch  buffer tail (where the next key goes; head = tail: empty)
+//   001Eh  the buffer, 16 words up to 003Dh: low byte character code, high byte scan code;
+//          one slot stays free, so it holds 15 keys
+//   0080h  buffer start (001Eh), 0082h buffer end (003Eh): head and tail wrap between them
+//   0096h  keyboard status: 01h E1h prefix seen, 02h E0h prefix seen, 04h right Ctrl held,
+//          08h right Alt held, 10h enhanced keyboard
+//
+// Interrupt 16h: AH = 00h/10h waits for a key and returns it in AX; 01h/11h returns the next
+// key in AX without taking it, zero flag clear, or sets the zero flag when there is none; 02h
+// returns the shift state in AL. Grey cursor keys are stored with character code 0, as their
+// keypad twins are.
 #pragma once
 
 #include <cstdint>
