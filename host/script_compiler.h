@@ -1,0 +1,35 @@
+// The headless script: a text file of commands, one a line, compiled into the machine before
+// the run and played at the programs' poll points in virtual time.
+//
+//   mouse X Y                      move the pointer (driver coordinates)
+//   down [left|right|middle]       press a button (left when none is named)
+//   up [left|right|middle]         release it
+//   click X Y [BUTTON] [TICKS]     move, press, hold TICKS ticks (6 unless given), release
+//   key NAME                       press and release a key ("Enter", "F2", "Up", "A", ...)
+//   keydown NAME / keyup NAME      press or release a key alone
+//   type "TEXT"                    type the characters, one tick apart
+//   wait ticks N                   let N BIOS ticks pass
+//   wait idle [POLLS]              until the screen has not changed for POLLS polls (2000)
+//   wait program NAME              until NAME is the running program
+//   wait handover CODE             until a hand-over with CODE has happened
+//   dump NAME / printer STATE / inject RULE   handed to the layers that own them
+//   end                            end the system (status 0)
+//
+// Blank lines and lines starting with # are ignored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/machine/state.h"
+
+namespace zrv::host {
+
+struct CompiledScript {
+  std::vector<machine::ScriptCommand> commands;
+  std::string error;  // "script.txt:12: unknown command 'clik'" when the script is bad
+};
+
+CompiledScript CompileScript(const std::string& text, const std::string& file_name);
+
+}  // namespace zrv::host
