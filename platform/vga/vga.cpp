@@ -1,7 +1,507 @@
 #include "platform/vga/vga.h"
 
-// Placeholder until the adapter lands.
+#include <atomic>
+#include <cstring>
+
+#include "platform/machine/hw.h"
+
 namespace zrv::vga {
-void PowerOn(machine::Machine&) {}
-void Install() {}
+
+namespace {
+
+using machine::kPlaneBytes;
+using machine::kTextMemoryBytes;
+using machine::VgaState;
+
+constexpr uint32_t kPlanesStart = 0xA0000;
+constexpr uint32_t kTextStart = 0xB8000;
+
+// Sequencer and graphics controller indices.
+constexpr uint8_t kSeqMapMask = 2;
+constexpr uint8_t kGcSetReset = 0;
+constexpr uint8_t kGcEnableSetReset = 1;
+constexpr uint8_t kGcColourCompare = 2;
+constexpr uint8_t kGcDataRotate = 3;
+constexpr uint8_t kGcReadMap = 4;
+constexpr uint8_t kGcMode = 5;
+constexpr uint8_t kGcMisc = 6;
+constexpr uint8_t kGcColourDontCare = 7;
+constexpr uint8_t kGcBitMask = 8;
+
+// Attribute controller indices.
+constexpr uint8_t kAttrModeControl = 0x10;
+constexpr uint8_t kAttrPlaneEnable = 0x12;
+constexpr uint8_t kAttrColourSelect = 0x14;
+constexpr uint8_t kAttrLast = 0x14;
+constexpr uint8_t kAttrPaletteSource = 0x20;  // bit 5 of the index: palette given to the display
+
+// The status register's retrace: every read advances the beam by one step of a 64-step frame,
+// the last 8 steps being vertical retrace. Deterministic, so a program that waits for retrace
+// finishes after a bounded number of reads.
+constexpr uint8_t kFrameSteps = 64;
+constexpr uint8_t kRetraceSteps = 8;
+
+enum class LogicOp : uint8_t { kReplace = 0, kAnd = 1, kOr = 2, kXor = 3 };
+
+VgaState& V() {
+  return machine::M().vga;
+}
+
+void Bump(std::atomic<uint32_t>& generation) {
+  generation.fetch_add(1, std::memory_order_release);
+}
+
+uint8_t Expand(uint8_t colour, int plane) {
+  return ((colour >> plane) & 1) != 0 ? 0xFF : 0x00;
+}
+
+uint8_t RotateRight(uint8_t v, uint8_t count) {
+  count &= 7;
+  if (count == 0) return v;
+  return static_cast<uint8_t>((v >> count) | (v << (8 - count)));
+}
+
+uint8_t Logic(LogicOp op, uint8_t data, uint8_t latch) {
+  switch (op) {
+    case LogicOp::kReplace:
+      return data;
+    case LogicOp::kAnd:
+      return static_cast<uint8_t>(data & latch);
+    case LogicOp::kOr:
+      return static_cast<uint8_t>(data | latch);
+    case LogicOp::kXor:
+      return static_cast<uint8_t>(data ^ latch);
+  }
+  return data;
+}
+
+bool TextModeSet(const VgaState& v) {
+  return (v.gc[kGcMisc] & 0x01) == 0;
+}
+
+uint8_t ReadPlanes(VgaState& v, uint32_t offset) {
+  for (int p = 0; p < 4; ++p) v.latch[p] = v.planes[p][offset];
+  if ((v.gc[kGcMode] & 0x08) == 0) return v.latch[v.gc[kGcReadMap] & 3];
+  // Read mode 1: a 1 for every pixel whose colour equals the compare colour in the planes that
+  // "colour don't care" includes.
+  uint8_t match = 0xFF;
+  for (int p = 0; p < 4; ++p) {
+    if (((v.gc[kGcColourDontCare] >> p) & 1) == 0) continue;
+    match = static_cast<uint8_t>(match & ~(v.latch[p] ^ Expand(v.gc[kGcColourCompare], p)));
+  }
+  return match;
+}
+
+void WritePlanes(VgaState& v, uint32_t offset, uint8_t value) {
+  const uint8_t write_mode = v.gc[kGcMode] & 3;
+  const auto op = static_cast<LogicOp>((v.gc[kGcDataRotate] >> 3) & 3);
+  const uint8_t rotate = v.gc[kGcDataRotate] & 7;
+  const uint8_t set_reset = v.gc[kGcSetReset];
+  const uint8_t enable = v.gc[kGcEnableSetReset];
+  const uint8_t map_mask = v.seq[kSeqMapMask];
+  uint8_t bit_mask = v.gc[kGcBitMask];
+  const uint8_t rotated = RotateRight(value, rotate);
+  if (write_mode == 3) bit_mask = static_cast<uint8_t>(bit_mask & rotated);
+
+  bool changed = false;
+  for (int p = 0; p < 4; ++p) {
+    if (((map_mask >> p) & 1) == 0) continue;
+    const uint8_t latch = v.latch[p];
+    uint8_t result = latch;
+    switch (write_mode) {
+      case 0: {
+        const uint8_t data = ((enable >> p) & 1) != 0 ? Expand(set_reset, p) : rotated;
+        result = static_cast<uint8_t>((Logic(op, data, latch) & bit_mask) | (latch & ~bit_mask));
+        break;
+      }
+      case 1:
+        result = latch;
+        break;
+      case 2:
+        result = static_cast<uint8_t>((Logic(op, Expand(value, p), latch) & bit_mask) |
+                                      (latch & ~bit_mask));
+        break;
+      default:
+        result = static_cast<uint8_t>((Logic(op, Expand(set_reset, p), latch) & bit_mask) |
+                                      (latch & ~bit_mask));
+        break;
+    }
+    if (v.planes[p][offset] != result) {
+      v.planes[p][offset] = result;
+      changed = true;
+    }
+  }
+  if (changed) Bump(v.vram_generation);
+}
+
+// ---- Ports ------------------------------------------------------------------------------------
+
+uint8_t StatusRead(VgaState& v, bool hercules) {
+  const auto step = static_cast<uint8_t>(v.retrace_toggle % kFrameSteps);
+  v.retrace_toggle = static_cast<uint8_t>(v.retrace_toggle + 1);
+  const bool retrace = step >= kFrameSteps - kRetraceSteps;
+  const bool horizontal = (step & 1) != 0;
+  if (hercules) {
+    // The Hercules status port shows vertical retrace as bit 7 low.
+    return static_cast<uint8_t>((retrace ? 0x00 : 0x80) | (horizontal ? 0x01 : 0x00));
+  }
+  v.attr_flipflop = 0;
+  return static_cast<uint8_t>((retrace ? 0x08 : 0x00) | (retrace || horizontal ? 0x01 : 0x00));
+}
+
+bool HerculesProfile() {
+  const machine::AdapterProfile p = machine::M().header.config.adapter_profile;
+  return p == machine::AdapterProfile::kHercules || p == machine::AdapterProfile::kHerculesDriver;
+}
+
+uint8_t PortIn(uint16_t port) {
+  VgaState& v = V();
+  switch (port) {
+    case 0x3C0:
+      return v.attr_index;
+    case 0x3C1:
+      return AttributeRegister(v, v.attr_index & 0x1F);
+    case 0x3C4:
+      return v.seq_index;
+    case 0x3C5:
+      return v.seq[v.seq_index & 7];
+    case 0x3C6:
+      return v.dac_pel_mask;
+    case 0x3C8:
+      return v.dac_write_index;
+    case 0x3C9: {
+      const uint8_t c = v.dac[v.dac_read_index][v.dac_component % 3];
+      if (++v.dac_component >= 3) {
+        v.dac_component = 0;
+        v.dac_read_index = static_cast<uint8_t>(v.dac_read_index + 1);
+      }
+      return c;
+    }
+    case 0x3CC:
+      return v.misc_output;
+    case 0x3CE:
+      return v.gc_index;
+    case 0x3CF:
+      return v.gc[v.gc_index & 0x0F];
+    case 0x3D4:
+      return v.crtc_index;
+    case 0x3D5:
+      return v.crtc[v.crtc_index & 0x1F];
+    case 0x3DA:
+      return StatusRead(v, false);
+    case 0x3BA:
+      return StatusRead(v, HerculesProfile());
+    default:
+      return 0xFF;
+  }
+}
+
+uint8_t GcMask(uint8_t index) {
+  switch (index) {
+    case kGcSetReset:
+    case kGcEnableSetReset:
+    case kGcColourCompare:
+    case kGcColourDontCare:
+    case kGcMisc:
+      return 0x0F;
+    case kGcDataRotate:
+      return 0x1F;
+    case kGcReadMap:
+      return 0x03;
+    case kGcMode:
+      return 0x7B;
+    default:
+      return 0xFF;
+  }
+}
+
+void PortOut(uint16_t port, uint8_t value) {
+  VgaState& v = V();
+  switch (port) {
+    case 0x3C0:
+      if (v.attr_flipflop == 0) {
+        v.attr_index = static_cast<uint8_t>(value & 0x3F);
+      } else {
+        const uint8_t index = v.attr_index & 0x1F;
+        if (index <= kAttrLast) {
+          v.attr[index] = index < 16 ? static_cast<uint8_t>(value & 0x3F) : value;
+          Bump(v.palette_generation);
+        }
+      }
+      v.attr_flipflop ^= 1;
+      break;
+    case 0x3C2:
+      v.misc_output = value;
+      break;
+    case 0x3C4:
+      v.seq_index = value;
+      break;
+    case 0x3C5: {
+      const uint8_t index = v.seq_index & 7;
+      v.seq[index] = index == kSeqMapMask ? static_cast<uint8_t>(value & 0x0F) : value;
+      break;
+    }
+    case 0x3C6:
+      v.dac_pel_mask = value;
+      Bump(v.palette_generation);
+      break;
+    case 0x3C7:
+      v.dac_read_index = value;
+      v.dac_component = 0;
+      break;
+    case 0x3C8:
+      v.dac_write_index = value;
+      v.dac_component = 0;
+      break;
+    case 0x3C9:
+      v.dac[v.dac_write_index][v.dac_component % 3] = static_cast<uint8_t>(value & 0x3F);
+      if (++v.dac_component >= 3) {
+        v.dac_component = 0;
+        v.dac_write_index = static_cast<uint8_t>(v.dac_write_index + 1);
+      }
+      Bump(v.palette_generation);
+      break;
+    case 0x3CE:
+      v.gc_index = value;
+      break;
+    case 0x3CF: {
+      const uint8_t index = v.gc_index & 0x0F;
+      v.gc[index] = static_cast<uint8_t>(value & GcMask(index));
+      break;
+    }
+    case 0x3D4:
+      v.crtc_index = value;
+      break;
+    case 0x3D5:
+      v.crtc[v.crtc_index & 0x1F] = value;
+      break;
+    default:
+      break;
+  }
+}
+
+constexpr uint16_t kPorts[] = {0x3C0, 0x3C1, 0x3C2, 0x3C4, 0x3C5, 0x3C6, 0x3C7, 0x3C8,
+                               0x3C9, 0x3CC, 0x3CE, 0x3CF, 0x3D4, 0x3D5, 0x3DA, 0x3BA};
+
+bool PixelOffset(int x, int y, uint32_t& offset, uint8_t& mask) {
+  if (x < 0 || y < 0 || x >= 640) return false;
+  const auto o = static_cast<uint32_t>(y) * 80u + static_cast<uint32_t>(x) / 8u;
+  if (o >= kPlaneBytes) return false;
+  offset = o;
+  mask = static_cast<uint8_t>(0x80u >> (static_cast<unsigned>(x) & 7u));
+  return true;
+}
+
+uint8_t PlanesPixel(const uint8_t (&planes)[4][kPlaneBytes], int x, int y) {
+  uint32_t offset = 0;
+  uint8_t mask = 0;
+  if (!PixelOffset(x, y, offset, mask)) return 0;
+  uint8_t colour = 0;
+  for (int p = 0; p < 4; ++p) {
+    if ((planes[p][offset] & mask) != 0) colour = static_cast<uint8_t>(colour | (1u << p));
+  }
+  return colour;
+}
+
+}  // namespace
+
+// ---- Device life --------------------------------------------------------------------------------
+
+void PowerOn(machine::Machine& m) {
+  VgaState& v = m.vga;
+  std::memset(v.planes, 0, sizeof v.planes);
+  std::memset(v.latch, 0, sizeof v.latch);
+  v.seq_index = 0;
+  std::memset(v.seq, 0, sizeof v.seq);
+  v.gc_index = 0;
+  std::memset(v.gc, 0, sizeof v.gc);
+  v.attr_index = kAttrPaletteSource;
+  v.attr_flipflop = 0;
+  std::memset(v.attr, 0, sizeof v.attr);
+  std::memset(v.dac, 0, sizeof v.dac);
+  v.dac_read_index = 0;
+  v.dac_write_index = 0;
+  v.dac_component = 0;
+  v.dac_pel_mask = 0xFF;
+  v.misc_output = 0;
+  v.crtc_index = 0;
+  std::memset(v.crtc, 0, sizeof v.crtc);
+  v.bios_mode = 0;
+  v.font_height = 0;
+  v.retrace_toggle = 0;
+  std::memset(v.text_memory, 0, sizeof v.text_memory);
+  Bump(v.vram_generation);
+  Bump(v.palette_generation);
+  Bump(v.mode_generation);
+}
+
+void Install() {
+  hw::SetDisplayMemory(&ReadMemory, &WriteMemory);
+  for (const uint16_t port : kPorts) hw::SetPort(port, &PortIn, &PortOut);
+}
+
+uint8_t ReadMemory(uint32_t linear) {
+  VgaState& v = V();
+  if (linear >= kPlanesStart && linear < kPlanesStart + kPlaneBytes) {
+    return ReadPlanes(v, linear - kPlanesStart);
+  }
+  if (linear >= kTextStart && linear < kTextStart + kTextMemoryBytes && TextModeSet(v)) {
+    return v.text_memory[linear - kTextStart];
+  }
+  return 0xFF;
+}
+
+void WriteMemory(uint32_t linear, uint8_t value) {
+  VgaState& v = V();
+  if (linear >= kPlanesStart && linear < kPlanesStart + kPlaneBytes) {
+    WritePlanes(v, linear - kPlanesStart, value);
+  } else if (linear >= kTextStart && linear < kTextStart + kTextMemoryBytes && TextModeSet(v)) {
+    uint8_t& cell = v.text_memory[linear - kTextStart];
+    if (cell != value) {
+      cell = value;
+      Bump(v.vram_generation);
+    }
+  }
+}
+
+// ---- Registers the BIOS programs
+// ------------------------------------------------------------------
+
+void LoadModeRegisters(VgaState& v, const ModeRegisters& regs) {
+  v.misc_output = regs.misc_output;
+  std::memcpy(v.seq, regs.seq, sizeof regs.seq);
+  std::memcpy(v.gc, regs.gc, sizeof regs.gc);
+  std::memcpy(v.attr, regs.attr, sizeof regs.attr);
+  v.seq_index = 0;
+  v.gc_index = 0;
+  v.attr_index = kAttrPaletteSource;
+  v.attr_flipflop = 0;
+  v.dac_read_index = 0;
+  v.dac_write_index = 0;
+  v.dac_component = 0;
+  v.dac_pel_mask = 0xFF;
+  Bump(v.palette_generation);
+  Bump(v.mode_generation);
+}
+
+void SetPaletteRegister(VgaState& v, uint8_t index, uint8_t value) {
+  if (index >= 16) return;
+  v.attr[index] = static_cast<uint8_t>(value & 0x3F);
+  Bump(v.palette_generation);
+}
+
+uint8_t AttributeRegister(const VgaState& v, uint8_t index) {
+  return index <= kAttrLast ? v.attr[index] : 0;
+}
+
+void SetDac(VgaState& v, uint8_t index, Rgb rgb6) {
+  v.dac[index][0] = static_cast<uint8_t>(rgb6.r & 0x3F);
+  v.dac[index][1] = static_cast<uint8_t>(rgb6.g & 0x3F);
+  v.dac[index][2] = static_cast<uint8_t>(rgb6.b & 0x3F);
+  Bump(v.palette_generation);
+}
+
+Rgb Dac(const VgaState& v, uint8_t index) {
+  return Rgb{v.dac[index][0], v.dac[index][1], v.dac[index][2]};
+}
+
+void ClearMemory(VgaState& v) {
+  std::memset(v.planes, 0, sizeof v.planes);
+  for (uint32_t i = 0; i < kTextMemoryBytes; i += 2) {
+    v.text_memory[i] = ' ';
+    v.text_memory[i + 1] = 0x07;
+  }
+  Bump(v.vram_generation);
+}
+
+// ---- What other layers read and draw
+// --------------------------------------------------------------
+
+Geometry GeometryOf(const VgaState& v) {
+  const uint8_t height = v.font_height != 0 ? v.font_height : 16;
+  switch (v.bios_mode) {
+    case 0x02:
+    case 0x03:
+      return Geometry{640, static_cast<uint16_t>(25 * height), height, true};
+    case 0x0F:
+    case 0x10:
+      return Geometry{640, 350, height, false};
+    default:
+      return Geometry{640, 480, height, false};
+  }
+}
+
+uint8_t PixelColour(int x, int y) {
+  return PlanesPixel(V().planes, x, y);
+}
+
+void SetPixelDirect(int x, int y, uint8_t colour) {
+  uint32_t offset = 0;
+  uint8_t mask = 0;
+  if (!PixelOffset(x, y, offset, mask)) return;
+  VgaState& v = V();
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& b = v.planes[p][offset];
+    b = ((colour >> p) & 1) != 0 ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
+  }
+  Bump(v.vram_generation);
+}
+
+uint8_t DacIndexOf(const VgaState& v, uint8_t colour) {
+  const uint8_t palette = v.attr[colour & v.attr[kAttrPlaneEnable] & 0x0F];
+  const uint8_t select = v.attr[kAttrColourSelect];
+  // Bits 7-6 always come from the colour select register; bits 5-4 too when the mode control
+  // register asks for it (bit 7), else from the palette register.
+  uint8_t index = static_cast<uint8_t>(((select & 0x0C) << 4) | (palette & 0x3F));
+  if ((v.attr[kAttrModeControl] & 0x80) != 0) {
+    index = static_cast<uint8_t>((index & 0xCF) | ((select & 0x03) << 4));
+  }
+  return index;
+}
+
+uint8_t DacIndexOf(uint8_t colour) {
+  return DacIndexOf(V(), colour);
+}
+
+Rgb DacRgb(const VgaState& v, uint8_t index) {
+  const uint8_t* c = v.dac[index & v.dac_pel_mask];
+  auto eight = [](uint8_t six) { return static_cast<uint8_t>((six & 0x3F) * 255 / 63); };
+  return Rgb{eight(c[0]), eight(c[1]), eight(c[2])};
+}
+
+Rgb DacRgb(uint8_t index) {
+  return DacRgb(V(), index);
+}
+
+uint8_t Frame::PixelColour(int x, int y) const {
+  return PlanesPixel(planes, x, y);
+}
+
+bool Snapshot(const machine::Machine& m, Frame& frame) {
+  const VgaState& v = m.vga;
+  constexpr int kTries = 4;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const uint32_t vram = v.vram_generation.load(std::memory_order_acquire);
+    const uint32_t palette = v.palette_generation.load(std::memory_order_acquire);
+    const uint32_t mode = v.mode_generation.load(std::memory_order_acquire);
+    frame.bios_mode = v.bios_mode;
+    frame.geometry = GeometryOf(v);
+    for (int c = 0; c < 16; ++c) {
+      frame.colours[c] = DacRgb(v, DacIndexOf(v, static_cast<uint8_t>(c)));
+    }
+    std::memcpy(frame.planes, v.planes, sizeof frame.planes);
+    std::memcpy(frame.text_memory, v.text_memory, sizeof frame.text_memory);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    frame.vram_generation = vram;
+    frame.palette_generation = palette;
+    frame.mode_generation = mode;
+    if (v.vram_generation.load(std::memory_order_relaxed) == vram &&
+        v.palette_generation.load(std::memory_order_relaxed) == palette &&
+        v.mode_generation.load(std::memory_order_relaxed) == mode) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace zrv::vga
