@@ -17,7 +17,7 @@ using std::chrono::year;
 using std::chrono::year_month_day;
 
 std::string Mmddyyyy(const year_month_day& date) {
-  char text[11];
+  char text[24];
   std::snprintf(text, sizeof text, "%02u-%02u-%04d", static_cast<unsigned>(date.month()),
                 static_cast<unsigned>(date.day()), static_cast<int>(date.year()));
   return text;
