@@ -188,7 +188,7 @@ const std::string& FormatPicture(const std::string& number_text, const std::stri
   // The carry's "1" is an ordinary leading digit, so it gets its thousands comma like any other
   // and a number below 1 that rounds up shows "1", not "10".
   if (carry) integer.insert(integer.begin(), '1');
-  if (integer.empty() && picture->integer_positions > 0) integer = "0";
+  if (integer.empty() && picture->integer_positions > 0) integer.assign(1, '0');
 
   RightToLeftWriter writer(mask.size());
   for (std::size_t k = fraction.size(); k > 0; --k) writer.Put(fraction[k - 1]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -45,9 +46,10 @@ class KeyboardTest : public ::testing::Test {
   }
   // The BIOS data area without the buffer and the tick count, which a key may change.
   std::vector<uint8_t> OutsideBuffer() {
-    std::vector<uint8_t> bytes(t_.m().bda, t_.m().bda + 256);
-    std::memset(bytes.data() + 0x1A, 0, 0x3E - 0x1A);
-    std::memset(bytes.data() + 0x6C, 0, 5);
+    std::vector<uint8_t> bytes(256);
+    std::memcpy(bytes.data(), t_.m().bda, bytes.size());
+    std::fill(bytes.begin() + 0x1A, bytes.begin() + 0x3E, uint8_t{0});
+    std::fill(bytes.begin() + 0x6C, bytes.begin() + 0x71, uint8_t{0});
     return bytes;
   }
   void FillBehindBuffer() { std::memset(t_.m().bda + 0x3E, 0xA5, 0x80 - 0x3E); }
