@@ -1,0 +1,53 @@
+// A scratch machine file for the benchmarks: created in a temporary folder, powered on as zrv
+// does, attached to this process, and removed again.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
+
+namespace zrv::bench {
+
+class ScratchMachine {
+ public:
+  // Returns false (with the reason in error()) when the file cannot be made.
+  bool Create(const machine::Config& config) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ =
+        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/zrv-bench-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) {
+      error_ = "cannot create a temporary folder";
+      return false;
+    }
+    dir_ = templ;
+    path_ = dir_ + "/machine.zrv";
+    error_ = machine::CreateFile(path_, config);
+    if (error_.empty()) error_ = machine::AttachPath(path_);
+    if (!error_.empty()) return false;
+    rt::PowerOn(machine::M());
+    return true;
+  }
+  ~ScratchMachine() {
+    machine::Detach();
+    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!dir_.empty()) ::rmdir(dir_.c_str());
+  }
+  ScratchMachine() = default;
+  ScratchMachine(const ScratchMachine&) = delete;
+  ScratchMachine& operator=(const ScratchMachine&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+  std::string error_;
+};
+
+}  // namespace zrv::bench
