@@ -105,12 +105,14 @@ void CheckLimits(Machine& m) {
   }
 }
 
-// Keeps virtual time at or behind the wall clock. When a program works for a long time between
-// poll points, virtual time falls behind; it catches up to within kMaxLagNs so that a second of
-// waiting after heavy drawing is still a second for the user.
+// Keeps virtual time from running ahead of the wall clock. When a program works for a long time
+// between poll points, virtual time falls behind; it catches up to within kMaxLagNs so that a
+// second of waiting after heavy drawing is still a second for the user. Virtual time may run up
+// to kMinSleepNs ahead before the program sleeps: each wake-up costs CPU, and a few milliseconds
+// are far below what a user can notice (a BIOS tick is 55 ms).
 void Pace(Machine& m) {
   constexpr int64_t kMaxLagNs = 50'000'000;
-  constexpr int64_t kMinSleepNs = 200'000;
+  constexpr int64_t kMinSleepNs = 4'000'000;
   const int64_t wall = MonotonicNs() - m.clock.wall_base_ns;
   const auto virt = static_cast<int64_t>(m.clock.virtual_ns);
   if (virt > wall + kMinSleepNs) {
