@@ -253,3 +253,59 @@ module.exports = {
   ReadPn2, KM_PER_DEG_LAT, KmPerDegLon, GreatCircleMiles, GreatCircleKm, Simplify, SimplifyRing,
   PointSegmentKm, Fmt, WriteLines, ReadLines, CsvField, ParseCsvLine, ReadCsv,
 };
+
+// Reads data/src/highways.txt into routes of items {kind, name, state, code, lat, lon, miles}.
+function ReadHighways(file) {
+  const routes = [];
+  let cur = null;
+  const problems = [];
+  fs.readFileSync(file, 'utf8').split('\n').forEach((raw, n) => {
+    const line = raw.replace(/#.*/, '').trim();
+    if (!line) return;
+    const where = `highways.txt:${n + 1}`;
+    let miles = null;
+    let body = line;
+    const eq = line.match(/^(.*?)\s*=\s*(\d+(?:\.\d+)?)$/);
+    if (eq && !line.startsWith('ROUTE')) { body = eq[1]; miles = Number(eq[2]); }
+    const kind = body[0];
+    const rest = body.slice(1).trim();
+    if (body.startsWith('ROUTE')) {
+      const [head, desc] = body.slice(5).split('|').map((s) => s.trim());
+      const tokens = head.split(/\s+/);
+      const ni = tokens.findIndex((t) => /^\d{1,3}[IUS]$/.test(t));
+      const factor = (tokens.find((t) => t.startsWith('factor=')) || '').slice(7);
+      if (ni < 1 || !factor) { problems.push(`${where}: bad ROUTE line`); return; }
+      cur = {id: tokens.slice(0, ni).join(' '), name: tokens[ni], factor: Number(factor),
+             description: desc || '', items: [], line: n + 1};
+      routes.push(cur);
+    } else if (!cur) {
+      problems.push(`${where}: item before any ROUTE`);
+    } else if (kind === 'C') {
+      const m = rest.match(/^(.*),\s*([A-Z]{2})$/);
+      if (!m) { problems.push(`${where}: city needs "Name, ST"`); return; }
+      cur.items.push({kind, name: m[1].trim(), state: m[2], miles, where});
+    } else if (kind === 'J') {
+      const m = rest.match(/^(.*?)(?:\s*@\s*(-?\d+(?:\.\d+)?)\s+(-?\d+(?:\.\d+)?))?$/);
+      cur.items.push({kind, name: m[1].trim(), lat: m[2] ? Number(m[2]) : null,
+                      lon: m[3] ? Number(m[3]) : null, miles, where});
+    } else if (kind === 'P') {
+      cur.items.push({kind, code: rest, miles, where});
+    } else if (kind === 'S') {
+      const [lat, lon] = rest.split(/\s+/).map(Number);
+      if (!Number.isFinite(lat) || !Number.isFinite(lon)) problems.push(`${where}: bad shape point`);
+      cur.items.push({kind, lat, lon, where});
+    } else {
+      problems.push(`${where}: unknown item "${kind}"`);
+    }
+  });
+  return {routes, problems};
+}
+
+// Name matching for the highway table: case, dots, apostrophes, hyphens and Saint/St. alike.
+function NormName(s) {
+  return s.toLowerCase().replace(/[.']/g, '').replace(/-/g, ' ')
+      .replace(/\bsaint\b/g, 'st').replace(/\bsainte\b/g, 'ste').replace(/\s+/g, ' ').trim();
+}
+
+module.exports.ReadHighways = ReadHighways;
+module.exports.NormName = NormName;
