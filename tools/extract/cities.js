@@ -14,8 +14,15 @@ const MIN_POPULATION = 10000;      // every place this big is listed
 const MIN_SEAT_POPULATION = 1000;  // county seats this big are listed
 const MIN_ROADSIDE_POPULATION = 2500;  // and other towns this big within ROADSIDE_KM of a route
 const ROADSIDE_KM = 5;
-const SAME_PLACE_KM = 15;          // two rows of one name and state closer than this are one town
+const SAME_PLACE_KM = 15;
+// GeoNames rows whose population is that of a metro area or a neighbourhood, not of a town of
+// that name (found by looking over every listed place of 100 000 people and more).
+const BAD_ROWS = new Set(['Ironville|KY', 'Meads|KY', 'Tri-Cities|WA', 'East Hampton|VA',
+                          'East Chattanooga|TN', 'Tempe Junction|AZ', 'Maryvale|AZ', 'Deer Valley|AZ',
+                          'Alhambra|AZ', 'North Stamford|CT', 'Lexington-Fayette|KY',
+                          'Metairie Terrace|LA', 'North Peoria|IL']);          // two rows of one name and state closer than this are one town
 const SKIP_CODES = new Set(['PPLX', 'PPLH', 'PPLQ', 'PPLW', 'PPLCH']);
+const NYC_COUNTIES = new Set(['005', '047', '061', '081', '085']);
 const NYC_BOROUGHS = new Set(['Brooklyn', 'Queens', 'Manhattan', 'The Bronx', 'Bronx',
                               'Staten Island']);
 
@@ -24,7 +31,10 @@ const rows = [];
 for (const line of fs.readFileSync(C.SOURCES.cities500, 'utf8').split('\n')) {
   const f = line.split('\t');
   if (f[8] !== 'US' || f[6] !== 'P' || SKIP_CODES.has(f[7]) || !C.STATE_CODES.has(f[10])) continue;
-  if (f[10] === 'NY' && NYC_BOROUGHS.has(f[2])) continue;
+  // New York City's boroughs and neighbourhoods are rows of their own; the city stands for them.
+  if (BAD_ROWS.has(`${f[2]}|${f[10]}`)) continue;
+  if (f[10] === 'NY' && (NYC_BOROUGHS.has(f[2]) || (NYC_COUNTIES.has(f[11]) && f[2] !== 'New York City')))
+    continue;
   const elevM = f[15] !== '' ? Number(f[15]) : Number(f[16]);
   rows.push({
     geonameid: f[0], name: f[2].replace(/\s*\(.*\)$/, '').replace(/\s+/g, ' ').trim(), state: f[10],
@@ -63,16 +73,11 @@ const {routes, problems} = C.ReadHighways(path.join(C.SRC, 'highways.txt'));
 const unresolved = [...problems];
 const forced = new Set();
 const junctions = new Map();  // name -> {name, lat, lon, routes}
+// Junctions, parks and shape points first; then towns, where a name that several towns of a
+// state share goes to the one nearest the route's neighbouring points.
 for (const r of routes)
   for (const it of r.items) {
-    if (it.kind === 'C') {
-      const t = Resolve(it.name, it.state);
-      if (!t) { unresolved.push(`${it.where}: no town "${it.name}, ${it.state}"`); continue; }
-      it.town = t;
-      forced.add(t);
-      t.routes = t.routes || new Set();
-      t.routes.add(r.id);
-    } else if (it.kind === 'J') {
+    if (it.kind === 'J') {
       let j = junctions.get(it.name);
       if (!j) {
         if (it.lat === null) { unresolved.push(`${it.where}: junction "${it.name}" has no position`); continue; }
@@ -87,8 +92,32 @@ for (const r of routes)
       const p = parkByCode.get(it.code);
       if (!p) unresolved.push(`${it.where}: no park ${it.code}`);
       else it.park = p;
+    } else if (it.kind === 'C') {
+      it.candidates = byNorm.get(`${C.NormName(it.name)}|${it.state}`) || [];
+      if (!it.candidates.length) unresolved.push(`${it.where}: no town "${it.name}, ${it.state}"`);
+      else if (it.candidates.length === 1) it.town = it.candidates[0];
     }
   }
+const Known = (it) => it.town ? [it.town.lon, it.town.lat] : it.junction ? [it.junction.lon, it.junction.lat]
+    : it.park ? [Number(it.park.lon), Number(it.park.lat)] : it.kind === 'S' ? [it.lon, it.lat] : null;
+for (let pass = 0; pass < 3; pass++)
+  for (const r of routes)
+    r.items.forEach((it, i) => {
+      if (it.town || !it.candidates || !it.candidates.length) return;
+      const near = [];
+      for (let k = i - 1; k >= 0; k--) { const p = Known(r.items[k]); if (p) { near.push(p); break; } }
+      for (let k = i + 1; k < r.items.length; k++) { const p = Known(r.items[k]); if (p) { near.push(p); break; } }
+      if (!near.length && pass < 2) return;
+      const cost = (t) => near.reduce((a, p) => a + C.GreatCircleKm(p, [t.lon, t.lat]), 0);
+      it.town = it.candidates.slice().sort((a, b) => cost(a) - cost(b) || b.population - a.population)[0];
+    });
+for (const r of routes)
+  for (const it of r.items)
+    if (it.town) {
+      forced.add(it.town);
+      it.town.routes = it.town.routes || new Set();
+      it.town.routes.add(r.id);
+    }
 for (const p of parks) {
   const m = p.access.match(/^(.*),\s*([A-Z]{2})$/);
   const t = m && Resolve(m[1], m[2]);
@@ -179,8 +208,8 @@ function Label(name) {
 // ---- Location codes: two-letter state + two letters, unique over all tables; a code ending in
 // NP or NM would read as a park, so towns never get one.
 const used = new Set(parks.map((p) => p.code));
-const FIXED = {'Minneapolis|MN': 'MNMI', 'Saint Paul|MN': 'MNSP', 'Tampa|FL': 'FLTA',
-               'Saint Petersburg|FL': 'FLSP'};
+const FIXED = {'minneapolis|MN': 'MNMI', 'st paul|MN': 'MNSP', 'tampa|FL': 'FLTA',
+               'st petersburg|FL': 'FLSP'};
 function CodeCandidates(name) {
   const words = name.toUpperCase().replace(/[^A-Z ]/g, ' ').split(/\s+/).filter(Boolean);
   const letters = words.join('');
@@ -205,7 +234,10 @@ function Assign(name, state, fixed) {
   throw new Error(`no code left for ${name}, ${state}`);
 }
 // Fixed codes first, then by rank: capitals, then population.
-for (const t of listed) if (FIXED[`${t.name}|${t.state}`]) t.code = Assign(t.name, t.state, FIXED[`${t.name}|${t.state}`]);
+for (const t of listed) {
+  const fixed = FIXED[`${C.NormName(t.name)}|${t.state}`];
+  if (fixed) t.code = Assign(t.name, t.state, fixed);
+}
 listed.sort((a, b) => (capital(b) - capital(a)) || b.population - a.population);
 for (const t of listed) if (!t.code) t.code = Assign(t.name, t.state);
 

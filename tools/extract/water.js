@@ -10,8 +10,9 @@ const path = require('path');
 const C = require('./common');
 
 const NE = (f) => C.ReadPn2(path.join(C.SOURCES.naturalEarth, f + '.pn2'));
-// Everything the national picture can show, with a margin.
-const FRAME = {w: -131, e: -59, s: 21, n: 57};
+// Everything the national picture can show, with a margin wide enough that every shore line
+// cut here runs on past the picture's edges (so the water closes at the edge of any view).
+const FRAME = {w: -136, e: -54, s: 17, n: 61};
 const InFrame = (p) => p[0] > FRAME.w && p[0] < FRAME.e && p[1] > FRAME.s && p[1] < FRAME.n;
 
 const LAKE_TOLERANCE_KM = 1.0;
