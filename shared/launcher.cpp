@@ -10,56 +10,18 @@ namespace {
 
 // FileNameTable, entries 1 to 50; the four entries that name no file are blank.
 constexpr std::array<const char*, 50> kFileNames = {
-    "ZRV3U.PCX",
-    "ZRV31.XYC",
-    "ZRV32.XYC",
-    "ZRV33.XYC",
-    "ZRV33.DBF",
-    "ZRV32.DBF",
-    "ZRV34.XYC",
-    "ZRV35.XYC",
-    "",
-    "ZRV31.DBF",
-    "ZRV31.DTA",
-    "",
-    "TRIP!!!!.TRP",
-    "ZRV33.TMP",
-    "TEMPSAVE.TMP",
-    "",
-    "ZRV31.IDX",
-    "ZRV32.IDX",
-    "ZRV33A.PCX",
-    "ZRV36.PCX",
-    "ZRV34A.PCX",
-    "ZRV34B.PCX",
-    "ZRV33.DTC",
-    "ZRV34C.PCX",
-    "ZRV34D.PCX",
-    "ZRV30.PCX",
-    "ZRV33B.PCX",
-    "ZRV33.DTW",
-    "ZRV33.DTE",
-    "TRIP!!!!.TRI",
-    "ZRV.EXE",
-    "ZRV32.EXE",
-    "ZRV33.EXE",
-    "ZRV34.EXE",
-    "ZRV35.EXE",
-    "ZRV36.EXE",
-    "ZRV37.EXE",
-    "ZRV31.EXE",
-    "",
-    "ZRV3T.PCX",
-    "SCNSAVE1.PCX",
-    "SCNSAVE3.PCX",
-    "ZRV3S.PCX",
-    "ZRV32.DTA",
-    "SCNSAVE2.PCX",
-    "DUMMY1.PCX",
-    "DUMMY2.PCX",
-    "DUMMY3.PCX",
-    "ZRV3E.PCX",
-    "ZRV30.HLP",
+    // clang-format off
+    "ZRV3U.PCX", "ZRV31.XYC", "ZRV32.XYC", "ZRV33.XYC", "ZRV33.DBF",  // 1-5
+    "ZRV32.DBF", "TRIP!!!!.TRP", "ZRV31.DBF", "", "ZRV34.XYC",  // 6-10
+    "ZRV31.DTA", "", "ZRV35.XYC", "ZRV31.PCX", "TEMPSAVE.TMP",  // 11-15
+    "", "ZRV31.IDX", "ZRV32.IDX", "ZRV33A.PCX", "ZRV36.PCX",  // 16-20
+    "ZRV34A.PCX", "ZRV34B.PCX", "ZRV33.DTC", "ZRV34C.PCX", "ZRV34D.PCX",  // 21-25
+    "ZRV30.PCX", "ZRV33B.PCX", "ZRV33.DTW", "ZRV33.DTE", "TRIP!!!!.TRI",  // 26-30
+    "ZRV.EXE", "ZRV32.EXE", "ZRV33.EXE", "ZRV34.EXE", "ZRV35.EXE",  // 31-35
+    "ZRV36.EXE", "ZRV37.EXE", "ZRV31.EXE", "", "ZRV3T.PCX",  // 36-40
+    "SCNSAVE1.PCX", "SCNSAVE3.PCX", "ZRV3S.PCX", "ZRV32.DTA", "SCNSAVE2.PCX",  // 41-45
+    "DUMMY1.PCX", "DUMMY2.PCX", "DUMMY3.PCX", "ZRV3E.PCX", "ZRV30.HLP",  // 46-50
+    // clang-format on
 };
 
 // The two cursor images, rows 1 to 16 of the screen mask, then rows 1 to 16 of the cursor

@@ -51,9 +51,10 @@ TEST(SetFileNames, FiftyBlankPaddedNames) {
     const char* name;
   };
   const Case cases[] = {
-      {1, "ZRV3U.PCX   "},  {9, "            "},  {12, "            "}, {13, "TRIP!!!!.TRP"},
-      {16, "            "}, {31, "ZRV.EXE     "}, {32, "ZRV32.EXE   "}, {38, "ZRV31.EXE   "},
-      {39, "            "}, {45, "SCNSAVE2.PCX"}, {50, "ZRV30.HLP   "},
+      {1, "ZRV3U.PCX   "},  {9, "            "},  {12, "            "}, {7, "TRIP!!!!.TRP"},
+      {10, "ZRV34.XYC   "}, {13, "ZRV35.XYC   "}, {15, "TEMPSAVE.TMP"}, {16, "            "},
+      {31, "ZRV.EXE     "}, {32, "ZRV32.EXE   "}, {38, "ZRV31.EXE   "}, {39, "            "},
+      {45, "SCNSAVE2.PCX"}, {50, "ZRV30.HLP   "},
   };
   for (const Case& c : cases) EXPECT_EQ(SharedState.FileNameTable(c.entry), c.name) << c.entry;
   for (int i = 1; i <= 50; ++i) EXPECT_EQ(SharedState.FileNameTable(i).size(), 12u) << i;
