@@ -59,9 +59,15 @@ const layers = [
 ];
 for (const [f, col] of layers)
   if (fs.existsSync(map(f))) for (const r of C.ReadLines(map(f))) Poly(r.points, col);
-const hwy = path.join(C.SRC, 'highways-resolved.txt');
-if (fs.existsSync(hwy))
-  for (const r of C.ReadLines(hwy)) Poly(r.points, r.attrs.route.endsWith('I') ? [255, 120, 0] : [200, 160, 0]);
+const hwy = path.join(C.SRC, 'highway-points.csv');
+if (fs.existsSync(hwy)) {
+  const byRoute = new Map();
+  for (const p of C.ReadCsv(hwy)) {
+    if (!byRoute.has(p.route)) byRoute.set(p.route, {name: p.name, points: []});
+    byRoute.get(p.route).points.push([Number(p.lon), Number(p.lat)]);
+  }
+  for (const r of byRoute.values()) Poly(r.points, r.name.endsWith('I') ? [255, 120, 0] : [190, 150, 0]);
+}
 const cities = path.join(C.SRC, 'cities.csv');
 if (fs.existsSync(cities))
   for (const c of C.ReadCsv(cities)) {
