@@ -2,7 +2,7 @@
 PRESET_RUN  ?= release
 JOBS        ?= $(shell nproc)
 
-.PHONY: run test deps build clean format bench
+.PHONY: run test deps build clean format bench fuzz
 
 deps:
 	@tools/setup/deps.sh
@@ -23,6 +23,14 @@ test: deps
 	cmake --preset ci-release >/dev/null
 	cmake --build --preset ci-release -j $(JOBS)
 	ctest --preset ci-release -j $(JOBS)
+	$(MAKE) fuzz
+
+# The parsers' libFuzzer targets, built with clang and run briefly under AddressSanitizer.
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DZRV_FUZZ=ON -DZRV_TESTS=OFF -DZRV_BENCH=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target zrv_fuzz
+	ctest --test-dir build/fuzz -R Fuzz --output-on-failure
 
 bench: build
 	@for b in build/$(PRESET_RUN)/bench/zrv_bench_*; do $$b; done
