@@ -116,6 +116,10 @@ std::string FindProgram(const std::string& dir, std::string_view file_name) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= ' ' || c == '/' || c == '\\' || c == '.' || c == ':') return {};
   }
+  // A program of exactly that name comes first: the program folder also holds the zrv command,
+  // which the launcher ZRV must never be confused with.
+  const std::string exact = dir + "/" + std::string(file_name);
+  if (access(exact.c_str(), X_OK) == 0) return exact;
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return {};
   std::string found;

@@ -47,7 +47,7 @@ TEST(FindProgram, MatchesTheEntryWithoutCaseExtensionOrBlanks) {
   char templ[] = "/tmp/zrv-find-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
   const fs::path dir = templ;
-  for (const char* name : {"ZRV32", "zrv37", "ZRV99"}) {
+  for (const char* name : {"ZRV32", "zrv37", "ZRV99", "ZRV", "zrv"}) {
     std::ofstream(dir / name) << "x";
     fs::permissions(dir / name, fs::perms::owner_all);
   }
@@ -57,10 +57,11 @@ TEST(FindProgram, MatchesTheEntryWithoutCaseExtensionOrBlanks) {
     const char* found;  // nullptr: none
   };
   const Case cases[] = {
-      {"ZRV32.EXE   ", "ZRV32"},  {"zrv32.exe", "ZRV32"}, {"ZRV37.EXE", "zrv37"},
-      {"ZRV99", "ZRV99"},         {"ZRV33.EXE", nullptr}, {"ZRV34.EXE", nullptr},
-      {"../ZRV32", nullptr},      {"x/ZRV32", nullptr},   {"", nullptr},
-      {"ZRV32.EXE.EXE", nullptr}, {"ABCDEFGHI", nullptr},
+      {"ZRV32.EXE   ", "ZRV32"}, {"zrv32.exe", "ZRV32"}, {"ZRV37.EXE", "zrv37"},
+      {"ZRV99", "ZRV99"},        {"ZRV.EXE", "ZRV"},     {"zrv", "zrv"},
+      {"ZRV33.EXE", nullptr},    {"ZRV34.EXE", nullptr}, {"../ZRV32", nullptr},
+      {"x/ZRV32", nullptr},      {"", nullptr},          {"ZRV32.EXE.EXE", nullptr},
+      {"ABCDEFGHI", nullptr},
   };
   for (const Case& c : cases) {
     const std::string path = FindProgram(dir.string(), c.entry);
