@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/console.h"
 #include "host/script_compiler.h"
 #include "platform/runtime/runtime.h"
 
@@ -32,6 +33,9 @@ constexpr double kDefaultHeadlessWallSeconds = 600;
 // The programs check the wall limit themselves; zrv steps in only when one of them stops
 // reaching poll points.
 constexpr int64_t kWallGraceNs = 5'000'000'000;
+// After the user closed the window (or stopped zrv), a program that has not reached a poll point
+// within this time is not coming back.
+constexpr int64_t kStopGraceNs = 10'000'000'000;
 
 volatile sig_atomic_t g_stop_requested = 0;
 void OnStopSignal(int) {
@@ -98,6 +102,7 @@ const char* UsageText() {
          "  --programs DIR        where the programs are (default: beside zrv)\n"
          "  --data DIR            the shipped data folder\n"
          "  --user DIR            the user's folder (default: $XDG_DATA_HOME/zrv)\n"
+         "  --machine FILE        keep the PC's machine file at FILE (zrv-shot reads it)\n"
          "  --max-virtual SECS    end the run after SECS seconds of virtual time\n"
          "  --max-polls N         end the run after N poll points\n"
          "  --max-wall SECS       end the run after SECS seconds of real time\n"
@@ -127,13 +132,14 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& o, bo
     } else if (a == "--relative-mouse") {
       o.config.relative_mouse = 1;
     } else if (a == "--script" || a == "--out" || a == "--programs" || a == "--data" ||
-               a == "--user") {
+               a == "--user" || a == "--machine") {
       if (!value(v) || v.empty()) return a + " needs a value";
       (a == "--script"     ? o.script_path
        : a == "--out"      ? o.out_dir
        : a == "--programs" ? o.program_dir
        : a == "--data"     ? o.data_dir
-                           : o.user_dir) = v;
+       : a == "--user"     ? o.user_dir
+                           : o.machine_path) = v;
     } else if (a == "--max-virtual" || a == "--max-wall") {
       if (!value(v)) return a + " needs a number of seconds";
       const auto ns = Seconds(v);
@@ -257,11 +263,13 @@ int Run(RunOptions o) {
   }
 
   // The machine file lives beside a headless run's results, where zrv-shot and a person can
-  // look at it afterwards; an interactive run keeps it in a temporary place.
-  std::string machine_path;
-  if (o.headless) {
+  // look at it afterwards; an interactive run keeps it in a temporary place (where zrv-shot
+  // finds the newest one) unless told where.
+  std::string machine_path = o.machine_path;
+  const bool keep_machine = o.headless || !o.machine_path.empty();
+  if (machine_path.empty() && o.headless) {
     machine_path = o.out_dir + "/machine.zrv";
-  } else {
+  } else if (machine_path.empty()) {
     const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
     std::string templ =
         std::string(runtime_dir != nullptr && *runtime_dir == '/' ? runtime_dir : "/tmp") +
@@ -285,12 +293,27 @@ int Run(RunOptions o) {
   std::copy(script.commands.begin(), script.commands.end(), m.script.commands);
   m.script.count = static_cast<uint32_t>(script.commands.size());
 
+  // The window opens before the launcher starts, so that a missing display is said at once.
+  std::unique_ptr<Console> console;
+  if (!o.headless) {
+    console = Console::Open(m, why);
+    if (console == nullptr) {
+      std::fprintf(stderr, "zrv: %s (zrv --headless runs without a window)\n", why.c_str());
+      machine::Detach();
+      if (!keep_machine) ::unlink(machine_path.c_str());
+      return kStatusUsage;
+    }
+  }
+
   struct sigaction sa {};
   sa.sa_handler = &OnStopSignal;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
 
+  // Set before the fork: the child of a process that may have threads (the window system's)
+  // calls nothing but async-signal-safe functions before exec.
+  setenv(machine::kMachineEnv, machine_path.c_str(), 1);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
@@ -302,33 +325,48 @@ int Run(RunOptions o) {
     signal(SIGINT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
     signal(SIGTERM, SIG_DFL);
-    setenv(machine::kMachineEnv, machine_path.c_str(), 1);
     char* argv[] = {const_cast<char*>(o.launcher.c_str()), nullptr};
     execv(launcher.c_str(), argv);
-    std::fprintf(stderr, "zrv: cannot start %s: %s\n", launcher.c_str(), std::strerror(errno));
-    std::_Exit(machine::kStatusHandOverFailed);
+    static const char kCannot[] = "zrv: cannot start the launcher\n";
+    const ssize_t ignored = ::write(STDERR_FILENO, kCannot, sizeof kCannot - 1);
+    (void)ignored;
+    _exit(machine::kStatusHandOverFailed);
   }
 
   const int64_t started = MonotonicNs();
+  int64_t asked_at = 0;
   bool asked_to_stop = false;
   bool killed_for_wall = false;
+  bool killed_after_stop = false;
   int wstatus = 0;
   while (true) {
     const pid_t r = waitpid(child, &wstatus, WNOHANG);
     if (r == child) break;
     if (r < 0 && errno != EINTR) break;
-    if (g_stop_requested != 0 && !asked_to_stop) {
+    // The program ends at its next poll point, running its exit list on the way.
+    const bool window_closed = console != nullptr && !console->Pump(16);
+    if ((g_stop_requested != 0 || window_closed) && !asked_to_stop) {
       asked_to_stop = true;
+      asked_at = MonotonicNs();
       kill(child, SIGTERM);
+    }
+    if (asked_to_stop && !killed_after_stop && MonotonicNs() - asked_at > kStopGraceNs) {
+      killed_after_stop = true;
+      std::fprintf(stderr, "zrv: the program %s did not end; stopping it\n",
+                   m.runtime.current_program);
+      kill(child, SIGKILL);
     }
     if (c.limit_wall_ns != 0 && !killed_for_wall &&
         MonotonicNs() - started > static_cast<int64_t>(c.limit_wall_ns) + kWallGraceNs) {
       killed_for_wall = true;
       kill(child, SIGKILL);
     }
-    timespec pause{0, 5'000'000};
-    nanosleep(&pause, nullptr);
+    if (console == nullptr) {
+      timespec pause{0, 5'000'000};
+      nanosleep(&pause, nullptr);
+    }
   }
+  console.reset();  // the window closes with the system
 
   int status = 0;
   if (killed_for_wall) {
@@ -344,7 +382,7 @@ int Run(RunOptions o) {
   }
   if (o.headless) WriteHandOverLog(m, o.out_dir);
   machine::Detach();
-  if (!o.headless) ::unlink(machine_path.c_str());
+  if (!keep_machine) ::unlink(machine_path.c_str());
   return status;
 }
 

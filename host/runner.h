@@ -17,9 +17,10 @@ struct RunOptions {
   bool headless = false;
   std::string script_path;
   std::string out_dir;
-  std::string program_dir;  // empty: the folder zrv itself is in
-  std::string data_dir;     // empty: ../data beside the program folder
-  std::string user_dir;     // empty: OUT/user headless, else $XDG_DATA_HOME/zrv
+  std::string program_dir;   // empty: the folder zrv itself is in
+  std::string data_dir;      // empty: ../data beside the program folder
+  std::string user_dir;      // empty: OUT/user headless, else $XDG_DATA_HOME/zrv
+  std::string machine_path;  // empty: OUT/machine.zrv headless, else a temporary file
   std::string launcher = "ZRV";
 };
 
