@@ -128,9 +128,13 @@ TEST_F(DriveTest, NamesThatLeaveTheDriveAreRefusedAndTouchNothingOutside) {
       {"A+B", 2, 3, 2, 2},
       {"*.TRP", 2, 3, 2, 2},  // wildcards belong to searches: the search finds nothing here
   };
-  const auto root_before = Drive::Snapshot(drive_.root() / "outside");
-  const auto data_before = Drive::Snapshot(drive_.data());
-  const auto root_file_before = Drive::ReadHost(drive_.root() / "X");
+  // Everything but the user folder: the shipped data, the folder beside it, the root itself.
+  auto outside_user = [&] {
+    auto files = Drive::Snapshot(drive_.root());
+    std::erase_if(files, [](const auto& f) { return f.first.rfind("user", 0) == 0; });
+    return files;
+  };
+  const auto before = outside_user();
   for (const Case& c : cases) {
     for (uint8_t mode = 0; mode <= 2; ++mode) {
       const hw::Regs r = Dos(static_cast<uint16_t>(0x3D00 | mode), c.name.c_str());
@@ -152,12 +156,9 @@ TEST_F(DriveTest, NamesThatLeaveTheDriveAreRefusedAndTouchNothingOutside) {
   Dos(0x4000, "S", h, 1);
   Dos(0x3E00, nullptr, h);
   EXPECT_FALSE(Dos(0x4100, "NEW.TMP").carry());
-  EXPECT_EQ(Drive::Snapshot(drive_.root() / "outside"), root_before);
-  EXPECT_EQ(Drive::Snapshot(drive_.data()), data_before);
-  EXPECT_EQ(Drive::ReadHost(drive_.root() / "X"), root_file_before);
+  EXPECT_EQ(outside_user(), before);
   EXPECT_EQ(Drive::ReadHost(drive_.user() / "SHIPPED.DAT"), "Shipped data");
-  EXPECT_FALSE(fs::exists(drive_.root() / "NUL"));
-  EXPECT_FALSE(fs::exists(drive_.user() / "NUL"));
+  EXPECT_EQ(Drive::Snapshot(drive_.user()).size(), 2u) << "OWN.DAT and the copy, nothing else";
 }
 
 TEST_F(DriveTest, NamesAreFoundWithoutRegardToCase) {
