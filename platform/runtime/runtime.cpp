@@ -15,6 +15,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/hw.h"
 #include "platform/mouse/mouse.h"
+#include "platform/screenshot/screenshot.h"
 #include "platform/vga/vga.h"
 
 extern char** environ;
@@ -72,6 +73,7 @@ void StartAttached(const char* program_name) {
   dos::Install();
   mouse::Install();
   keyboard::Install();
+  screenshot::Install();
   machine::SetEndHandler(&EndFromMachine);
   machine::SetEventSink(machine::HostEventKind::kQuit, &QuitEvent);
 }
