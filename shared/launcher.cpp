@@ -1,14 +1,47 @@
 #include "shared/launcher.h"
 
 #include <array>
+#include <string>
 
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/sound.h"
+#include "platform/runtime/text.h"
+#include "shared/handover.h"
+#include "shared/next_action.h"
 #include "shared/shared_state.h"
+#include "support/mouse.h"
 
 namespace zrv {
 
 namespace {
 
 // FileNameTable, entries 1 to 50; the four entries that name no file are blank.
+constexpr int kGlyphFileEntry = 11;
+constexpr int kGlyphColumns = 20;
+// The file that makes the launcher refuse to start: error 53 when it is missing, 62 when it holds
+// fewer numbers than the 62 glyphs need.
+int g_glyph_file_error = 0;
+
+rt::ErrorAction NoteGlyphFileError(int number) {
+  if (g_glyph_file_error == 0) g_glyph_file_error = number;
+  return rt::ErrorAction::kResumeNext;
+}
+
+std::string Trimmed(const Text& entry) {
+  std::string name = entry;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+// Reads rows 1 to `rows` of a glyph table: each row's 20 numbers, in two halves of 10.
+void ReadGlyphRows(GlyphTable& table, int rows) {
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= kGlyphColumns; ++c) table(r, c) = rt::InputInteger(1);
+  }
+}
+
 constexpr std::array<const char*, 50> kFileNames = {
     // clang-format off
     "ZRV3U.PCX", "ZRV31.XYC", "ZRV32.XYC", "ZRV33.XYC", "ZRV33.DBF",  // 1-5
@@ -70,6 +103,62 @@ int16_t BinToInt(std::string_view text) {
   }
   if (total > 32767) total -= 65536;
   return static_cast<int16_t>(total);
+}
+
+void LauncherStart() {
+  SharedStateBlock& s = SharedState;
+  s.GlyphsUpper.Dim(0, 26, 0, kGlyphColumns);
+  s.GlyphsLower.Dim(0, 26, 0, kGlyphColumns);
+  s.GlyphsDigit.Dim(0, 10, 0, kGlyphColumns);
+  CheckMouse();
+  SetFileNames();
+  LoadLabelGlyphs();
+  s.ClickPollTicks = 5;
+  s.ZoomLevel = 1;
+  s.TripState = 0;
+  s.NextAction = kLauncherToStartup;
+  HandOver(kLauncherToStartup);
+}
+
+void CheckMouse() {
+  int16_t present = 0;
+  MouseReset(present);
+  SharedState.MousePresent = 1;
+  if (present != -1) {
+    SharedState.MousePresent = 0;
+    rt::Beep();
+    rt::Print("");
+    rt::Print("***  Mouse not present  ***");
+    rt::Print("");
+    rt::End(0);
+  }
+  MouseSetRatio(5);
+  MakeCursors();
+}
+
+void LoadLabelGlyphs() {
+  const std::string name = Trimmed(SharedState.FileNameTable(kGlyphFileEntry));
+  g_glyph_file_error = 0;
+  rt::OnError(&NoteGlyphFileError);
+  rt::CloseAll();
+  rt::Open(name, rt::FileMode::kInput, 1);
+  if (g_glyph_file_error == 0) {
+    ReadGlyphRows(SharedState.GlyphsUpper, 26);
+    ReadGlyphRows(SharedState.GlyphsDigit, 10);
+    ReadGlyphRows(SharedState.GlyphsLower, 26);
+  }
+  rt::Close(1);
+  rt::OffError();
+  if (g_glyph_file_error != 0) {
+    // Without its label glyphs the map cannot name a single place: the system does not start.
+    const bool missing = g_glyph_file_error == rt::kErrorFileNotFound;
+    rt::Print("");
+    rt::Print("***  The label glyph file " + name +
+              (missing ? " is missing" : " is damaged (it holds fewer than 1240 numbers)") +
+              "  ***");
+    rt::Print("");
+    rt::End(1);
+  }
 }
 
 void SetFileNames() {

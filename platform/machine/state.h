@@ -164,9 +164,10 @@ struct PrinterState {
 // Runtime state that outlives a program: graphics window and viewport, text cursor, hand-over log.
 
 struct GraphicsState {
-  uint8_t window_set;  // 0: world = physical viewport coordinates
-  uint8_t view_set;    // 0: viewport = whole screen
-  uint8_t reserved[2];
+  uint8_t window_set;   // 0: world = viewport pixels; 1: WINDOW SCREEN; 2: WINDOW (y up)
+  uint8_t view_set;     // 0: viewport = whole screen
+  uint8_t colours_set;  // 1 once COLOR was given in the current mode
+  uint8_t reserved;
   float window_x1, window_y1, window_x2, window_y2;
   int16_t view_x1, view_y1, view_x2, view_y2;
   float last_x, last_y;  // last point referenced, in world coordinates

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/line_end.h"
+
 namespace zrv::rt {
 
 inline constexpr int16_t kMaxFileNumber = 255;
@@ -81,7 +83,6 @@ std::string InputText(int16_t number);
 std::string LineInput(int16_t number);
 
 // PRINT #number, text (kNewLine: followed by CR LF; kNone: as PRINT with a trailing semicolon).
-enum class LineEnd : uint8_t { kNewLine, kNone };
 void Print(int16_t number, std::string_view text, LineEnd end = LineEnd::kNewLine);
 
 // WRITE #number, items: numbers in decimal without blanks, texts in quotes, separated by

@@ -19,9 +19,8 @@ constexpr uint32_t kTextStart = 0xB8000;
 constexpr uint16_t kBdaCursorPage0 = 0x50;  // column, row of page 0, from 0
 constexpr uint16_t kBdaRowsMinusOne = 0x84;
 
-// GraphicsState::reserved[kColoursChosen] is 1 once COLOR was given in the current mode; until
-// then the mode's defaults hold (the machine starts with every colour field 0).
-constexpr size_t kColoursChosen = 0;
+// Until COLOR is given in a mode (GraphicsState::colours_set) the mode's defaults hold; the
+// machine starts with every colour field 0.
 
 // The Unicode of each code page 437 code, for the terminal transcript (the graphic forms of the
 // control codes, as the screen shows them).
@@ -327,7 +326,7 @@ void Color(int16_t foreground, int16_t background) {
   machine::GraphicsState& g = machine::M().runtime.graphics;
   g.foreground = foreground;
   g.background = background;
-  g.reserved[kColoursChosen] = 1;
+  g.colours_set = 1;
 }
 
 void Color(int16_t foreground) {
@@ -336,18 +335,18 @@ void Color(int16_t foreground) {
 
 int16_t ForegroundColour() {
   const machine::GraphicsState& g = machine::M().runtime.graphics;
-  if (g.reserved[kColoursChosen] != 0) return g.foreground;
+  if (g.colours_set != 0) return g.foreground;
   return vga::GeometryOf(machine::M().vga).text ? 7 : 15;
 }
 
 int16_t BackgroundColour() {
   const machine::GraphicsState& g = machine::M().runtime.graphics;
-  return g.reserved[kColoursChosen] != 0 ? g.background : 0;
+  return g.colours_set != 0 ? g.background : 0;
 }
 
 void TextModeChanged() {
   machine::Machine& m = machine::M();
-  m.runtime.graphics.reserved[kColoursChosen] = 0;
+  m.runtime.graphics.colours_set = 0;
   m.runtime.text.row = 1;
   m.runtime.text.column = 1;
   m.runtime.text.visible = 1;

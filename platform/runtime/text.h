@@ -16,12 +16,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/runtime/line_end.h"
+
 namespace zrv::rt {
 
-enum class LineEnd : uint8_t {
-  kNewLine,  // PRINT text: the cursor goes to column 1 of the next row
-  kStay,     // PRINT text; : the cursor stays behind the text
-};
 
 // PRINT: the text's bytes (code page 437) at the cursor, wrapping at column 80 to the next row;
 // a row below the last scrolls the text screen up by one row.

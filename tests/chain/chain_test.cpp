@@ -13,23 +13,16 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "support/zrv_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = zrv::test::RunResult;
+using zrv::test::Lines;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& path) { return zrv::test::ReadText(path); }
 
 class ChainTest : public ::testing::Test {
  protected:
@@ -43,31 +36,8 @@ class ChainTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Runs `argv` with stdout and stderr captured; `machine_env` set or unset in its environment.
   Result Spawn(const std::vector<std::string>& argv, const char* machine_env) {
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      if (machine_env == nullptr) {
-        unsetenv(zrv::machine::kMachineEnv);
-      } else {
-        setenv(zrv::machine::kMachineEnv, machine_env, 1);
-      }
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      std::_Exit(127);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    Result r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
+    return zrv::test::Spawn(argv, machine_env, dir_);
   }
 
   // zrv --headless with the stand-in programs and a script.
@@ -83,13 +53,6 @@ class ChainTest : public ::testing::Test {
 
   fs::path dir_;
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The tick count a program printed ("ZRV31 ticks 123").
 long TicksOf(const std::string& out, const std::string& program) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/drive_fixture.h"
+#include "support/drive.h"
 
 namespace zrv::dos {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dos/drive_fixture.h"
+#include "support/drive.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/files.h"
 

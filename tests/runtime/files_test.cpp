@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/drive_fixture.h"
+#include "support/drive.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/hw.h"
 #include "platform/runtime/errors.h"
@@ -235,7 +235,7 @@ TEST_F(FilesTest, WorkFileWrittenWithCommasAndReadBack) {
   WriteFields(1, {-1, 2});
   WriteFields(1, {7, "text"});
   Print(1, "PRINT line");
-  Print(1, "no end", LineEnd::kNone);
+  Print(1, "no end", LineEnd::kStay);
   Close(1);
   EXPECT_EQ(Drive::ReadHost(drive_.user() / "TEMPSAVE.TMP"),
             "10,-20,300,0,5,6,-7,8\r\n-1,2\r\n7,\"text\"\r\nPRINT line\r\nno end");

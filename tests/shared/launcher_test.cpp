@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/shared_state.h"
+#include "support/drive.h"
 
 namespace zrv {
 namespace {
@@ -58,6 +59,65 @@ TEST(SetFileNames, FiftyBlankPaddedNames) {
   };
   for (const Case& c : cases) EXPECT_EQ(SharedState.FileNameTable(c.entry), c.name) << c.entry;
   for (int i = 1; i <= 50; ++i) EXPECT_EQ(SharedState.FileNameTable(i).size(), 12u) << i;
+}
+
+}  // namespace
+}  // namespace zrv
+
+namespace zrv {
+namespace {
+
+// The glyph file: 1240 numbers, 10 to a line; glyph g's numbers are g * 100 + column.
+std::string GlyphFile(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += std::to_string((i / 20) * 100 + i % 20 + 1);
+    text += (i % 10 == 9) ? "\r\n" : ",";
+  }
+  return text;
+}
+
+class LauncherFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SharedState = SharedStateBlock{};
+    SharedState.GlyphsUpper.Dim(0, 26, 0, 20);
+    SharedState.GlyphsLower.Dim(0, 26, 0, 20);
+    SharedState.GlyphsDigit.Dim(0, 10, 0, 20);
+    SetFileNames();
+  }
+  test::Drive drive_;
+};
+
+TEST_F(LauncherFiles, GlyphsFillRowsOneOnAndLeaveRowAndColumnZero) {
+  test::Drive::WriteHost(drive_.data() / "zrv31.dta", GlyphFile(1240));
+  LoadLabelGlyphs();
+  const SharedStateBlock& s = SharedState;
+  EXPECT_EQ(s.GlyphsUpper(1, 1), 1);        // A, first number
+  EXPECT_EQ(s.GlyphsUpper(26, 20), 2520);   // Z, glyph 25
+  EXPECT_EQ(s.GlyphsDigit(1, 1), 2601);     // 0, glyph 26
+  EXPECT_EQ(s.GlyphsDigit(10, 11), 3511);   // 9, glyph 35
+  EXPECT_EQ(s.GlyphsLower(1, 10), 3610);    // a, glyph 36
+  EXPECT_EQ(s.GlyphsLower(26, 20), 6120);   // z, glyph 61
+  for (int c = 0; c <= 20; ++c) EXPECT_EQ(s.GlyphsUpper(0, c), 0);
+  for (int r = 0; r <= 26; ++r) EXPECT_EQ(s.GlyphsLower(r, 0), 0);
+}
+
+void LoadMissing() { LoadLabelGlyphs(); }
+
+TEST_F(LauncherFiles, MissingOrShortGlyphFileStopsTheSystemWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(LoadMissing(), ::testing::ExitedWithCode(1), "");
+  test::Drive::WriteHost(drive_.data() / "ZRV31.DTA", GlyphFile(1239));
+  EXPECT_EXIT(LoadMissing(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(LauncherFiles, MouseCheckSetsRatioAndCursors) {
+  CheckMouse();
+  EXPECT_EQ(SharedState.MousePresent, 1);
+  EXPECT_EQ(drive_.machine().m().mouse.ratio_x, 5);
+  EXPECT_EQ(drive_.machine().m().mouse.ratio_y, 5);
+  EXPECT_EQ(SharedState.MagnifierCursor.size(), 64u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "dos/drive_fixture.h"
+#include "support/drive.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/hw.h"
 
