@@ -15,6 +15,8 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/hw.h"
 #include "platform/mouse/mouse.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/text.h"
 #include "platform/screenshot/screenshot.h"
 #include "platform/vga/vga.h"
 
@@ -50,6 +52,13 @@ void QuitEvent(const machine::HostEvent&) {
   End(0);
 }
 
+// An untrapped runtime error is shown where the user looks: on the line below the cursor, in
+// whatever mode the screen is.
+void ShowErrorOnScreen(const char* message) {
+  Print("");
+  Print(message);
+}
+
 }  // namespace
 
 void PowerOn(machine::Machine& m) {
@@ -74,6 +83,7 @@ void StartAttached(const char* program_name) {
   mouse::Install();
   keyboard::Install();
   screenshot::Install();
+  SetErrorScreenReport(&ShowErrorOnScreen);
   machine::SetEndHandler(&EndFromMachine);
   machine::SetEventSink(machine::HostEventKind::kQuit, &QuitEvent);
 }

@@ -139,5 +139,20 @@ TEST_F(TrapTest, RaiseErrorReportsOnTheScreenTooWhateverTheHandler) {
   SetErrorScreenReport(nullptr);
 }
 
+TEST_F(TrapTest, UntrappedErrorIsShownOnTheTextScreen) {
+  // The child of a fast death test shares the machine file, so the screen it leaves is seen here.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  drive_.machine().Restart("ZRV31");
+  EXPECT_EXIT(RaiseError(kErrorFileNotFound),
+              ::testing::ExitedWithCode(machine::kStatusRuntimeError), "");
+  const machine::Machine& m = drive_.machine().m();
+  const std::string expected = "File not found in module ZRV31";
+  std::string row2;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    row2.push_back(static_cast<char>(m.vga.text_memory[2 * (80 + i)]));
+  }
+  EXPECT_EQ(row2, expected);
+}
+
 }  // namespace
 }  // namespace zrv::rt
