@@ -1,0 +1,14 @@
+// A stand-in for the start-up program ZRV31 in the launcher benchmark: it starts as every program
+// does (attach, read SharedState) and ends the system at once, so that a run of zrv times the
+// launcher and its hand-over and nothing of the start-up screens.
+#include "shared/handover.h"
+
+namespace {
+
+void Body() {}
+
+}  // namespace
+
+int main() {
+  return zrv::RunProgram("ZRV31", &Body);
+}
