@@ -47,8 +47,10 @@ VgaState& V() {
   return machine::M().vga;
 }
 
+// The running program is the only writer of these counters (the console only reads them), so a
+// plain load and store does: no locked read-modify-write on every byte drawn.
 void Bump(std::atomic<uint32_t>& generation) {
-  generation.fetch_add(1, std::memory_order_release);
+  generation.store(generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 uint8_t Expand(uint8_t colour, int plane) {
@@ -100,10 +102,23 @@ void WritePlanes(VgaState& v, uint32_t offset, uint8_t value) {
   const uint8_t enable = v.gc[kGcEnableSetReset];
   const uint8_t map_mask = v.seq[kSeqMapMask];
   uint8_t bit_mask = v.gc[kGcBitMask];
+  bool changed = false;
+  // The common case of picture loading and text: the byte goes unchanged into the enabled
+  // planes (write mode 0, replace, no set/reset, no rotation, every bit), so the latches play
+  // no part.
+  if (write_mode == 0 && op == LogicOp::kReplace && enable == 0 && rotate == 0 &&
+      bit_mask == 0xFF) {
+    for (int p = 0; p < 4; ++p) {
+      if (((map_mask >> p) & 1) == 0 || v.planes[p][offset] == value) continue;
+      v.planes[p][offset] = value;
+      changed = true;
+    }
+    if (changed) Bump(v.vram_generation);
+    return;
+  }
   const uint8_t rotated = RotateRight(value, rotate);
   if (write_mode == 3) bit_mask = static_cast<uint8_t>(bit_mask & rotated);
 
-  bool changed = false;
   for (int p = 0; p < 4; ++p) {
     if (((map_mask >> p) & 1) == 0) continue;
     const uint8_t latch = v.latch[p];

@@ -112,6 +112,17 @@ std::vector<WriteCase> WriteCases() {
                        0xA5,
                        {0x0F, 0xF0, 0x3C, 0xC3},
                        {0x11, 0x22, 0x44, 0x88}});
+      // Every bit, no set/reset, no rotation, some planes: the plain store a picture load does.
+      cases.push_back({mode,
+                       op,
+                       0,
+                       0x05,
+                       0x00,
+                       0xFF,
+                       0x0B,
+                       0x3C,
+                       {0x0F, 0xF0, 0x3C, 0xC3},
+                       {0x11, 0x22, 0x44, 0x88}});
       cases.push_back({mode,
                        op,
                        0,
