@@ -108,7 +108,7 @@ void PutButtonImage(int16_t x, int16_t y) {
   rt::Put(x, y, std::span<const int16_t>(g_button_image), rt::PutAction::kPset);
 }
 
-void ResetScrollBarModule() {
+void ResetDrawingState() {
   g_colors = ScrollBarColorSet{};
   g_button_image.assign(1, 0);
 }

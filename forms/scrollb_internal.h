@@ -16,6 +16,9 @@ void CaptureButtonImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // Puts ButtonImage back in replace mode with its top-left corner at (x, y).
 void PutButtonImage(int16_t x, int16_t y);
 
+// Colours 0 and a one-element image, as at program start.
+void ResetDrawingState();
+
 // The state of a freshly loaded program: colours 0, a one-element image, both bars idle.
 void ResetScrollBarModule();
 
