@@ -1,0 +1,7 @@
+#include "forms/noscroll.h"
+
+namespace zrv::forms {
+
+void ScrollFieldHook(Text&, Text&, ScrollTextRecord&) {}
+
+}  // namespace zrv::forms
