@@ -1,9 +1,12 @@
 // Drawing side of the scroll bars: whole bars, end buttons, arrows, raised boxes and the 3-D
 // button press/release pair.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "forms/garraysz.h"
 #include "forms/scrollb.h"
 #include "forms/scrollb_internal.h"
 #include "platform/runtime/graphics.h"
@@ -97,10 +100,14 @@ std::vector<int16_t>& ButtonImage() {
 }
 
 void CaptureButtonImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  // Elements 0 to bytes \ 2, as many as the capture of the rectangle needs.
+  // Elements 0 to bytes \ 2 for the capture size of the current mode; never fewer than the
+  // capture statement's four-plane image takes, so that a mode with fewer planes still gets a
+  // whole image back.
   const int w = (x2 >= x1 ? x2 - x1 : x1 - x2) + 1;
   const int h = (y2 >= y1 ? y2 - y1 : y1 - y2) + 1;
-  g_button_image.assign(rt::ImageBytes(w, h) / 2 + 1, 0);
+  const auto bytes = std::max<size_t>(
+      static_cast<size_t>(std::max(SaveAreaBytes(x1, y1, x2, y2), 0)), rt::ImageBytes(w, h));
+  g_button_image.assign(bytes / 2 + 1, 0);
   rt::Get(x1, y1, x2, y2, g_button_image);
 }
 
