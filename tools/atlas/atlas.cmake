@@ -1,0 +1,1 @@
+# The map data compiler: zrv_atlas library, zrv-atlas program, the data folder as a build step.
