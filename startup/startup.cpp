@@ -54,7 +54,8 @@ void AllocateFormArrays() {
   rt::End(0);
 }
 
-// Reads the settings record into OptionFlags and SpeedFactor. A missing or short file gives the
+// Reads the settings record into OptionFlags and SpeedFactor. A missing or short file, or one
+// whose speed percentage is not positive (the map divides driving times by it), gives the
 // settings the system ships with; the next save of the settings screen writes the file.
 void LoadSettings() {
   records::SettingsRecord settings{kDefaultSpeedPercent, records::kOptionOn, records::kOptionOn,
@@ -66,7 +67,8 @@ void LoadSettings() {
     if (rt::Lof(kSettingsFile) >= static_cast<int32_t>(records::SettingsRecord::kSize)) {
       std::array<uint8_t, records::SettingsRecord::kSize> bytes{};
       rt::GetRecord(kSettingsFile, 1, bytes);
-      if (const auto read = records::Decode<records::SettingsRecord>(bytes)) settings = *read;
+      const auto read = records::Decode<records::SettingsRecord>(bytes);
+      if (read && read->SpeedPercent > 0) settings = *read;
     }
     rt::Close(kSettingsFile);
   }

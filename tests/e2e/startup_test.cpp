@@ -113,7 +113,7 @@ TEST_F(StartupRun, SlashBGivesTheMonochromeSchemeOnAColourVga) {
   EXPECT_TRUE(Has(r.out, "ZRV32 monitor 8 list colour 700 selected F")) << r.out;
 }
 
-TEST_F(StartupRun, MissingOrShortSettingsFileGivesTheShippedSettings) {
+TEST_F(StartupRun, MissingShortOrDamagedSettingsFileGivesTheShippedSettings) {
   fs::remove(data() / "ZRV32.DTA");
   RunResult r = Run("");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -121,6 +121,15 @@ TEST_F(StartupRun, MissingOrShortSettingsFileGivesTheShippedSettings) {
   std::ofstream(data() / "ZRV32.DTA", std::ios::trunc) << "ab";
   r = Run("");
   EXPECT_TRUE(Has(r.out, "ZRV32 speed 1.00 flags YYD")) << r.out;
+  // A speed percentage of 0 or below would have the map divide by zero or drive backwards.
+  for (const char* bytes : {"\x00\x00NNL", "\x9c\xffNNL"}) {
+    std::ofstream(data() / "ZRV32.DTA", std::ios::binary | std::ios::trunc).write(bytes, 5);
+    r = Run("");
+    EXPECT_TRUE(Has(r.out, "ZRV32 speed 1.00 flags YYD")) << r.out;
+  }
+  std::ofstream(data() / "ZRV32.DTA", std::ios::binary | std::ios::trunc).write("\x55\x00NNL", 5);
+  r = Run("");
+  EXPECT_TRUE(Has(r.out, "ZRV32 speed 0.85 flags NNL")) << r.out;
 }
 
 TEST_F(StartupRun, NoMouseDriverEndsBeforeAnythingStarts) {
