@@ -311,15 +311,22 @@ int RecordPosition(const OpenFile& f, int32_t record, uint32_t& position) {
   return 0;
 }
 
-int DoGet(int16_t number, const int32_t* record, std::span<uint8_t> buffer) {
-  OpenFile* f = Lookup(number);
+// The random file a GET or PUT of `length` bytes names and the byte position of its record:
+// the given record number, or the record behind the last one without it.
+int RandomRecord(int16_t number, const int32_t* record, size_t length, OpenFile*& f,
+                 uint32_t& position) {
+  f = Lookup(number);
   if (f == nullptr) return kErrorBadFileNumber;
   if (f->mode != FileMode::kRandom) return kErrorBadFileMode;
-  if (buffer.size() > f->record_length) return kErrorBadRecordLength;
-  uint32_t position = f->position;
-  if (record != nullptr) {
-    if (const int e = RecordPosition(*f, *record, position); e != 0) return e;
-  }
+  if (length > f->record_length) return kErrorBadRecordLength;
+  position = f->position;
+  return record != nullptr ? RecordPosition(*f, *record, position) : 0;
+}
+
+int DoGet(int16_t number, const int32_t* record, std::span<uint8_t> buffer) {
+  OpenFile* f = nullptr;
+  uint32_t position = 0;
+  if (const int e = RandomRecord(number, record, buffer.size(), f, position); e != 0) return e;
   if (const int e = SeekTo(*f, position); e != 0) return e;
   const dos::Result r =
       dos::Read(f->handle, f->record.data(), static_cast<uint16_t>(f->record_length));
@@ -332,14 +339,9 @@ int DoGet(int16_t number, const int32_t* record, std::span<uint8_t> buffer) {
 }
 
 int DoPut(int16_t number, const int32_t* record, std::span<const uint8_t> buffer) {
-  OpenFile* f = Lookup(number);
-  if (f == nullptr) return kErrorBadFileNumber;
-  if (f->mode != FileMode::kRandom) return kErrorBadFileMode;
-  if (buffer.size() > f->record_length) return kErrorBadRecordLength;
-  uint32_t position = f->position;
-  if (record != nullptr) {
-    if (const int e = RecordPosition(*f, *record, position); e != 0) return e;
-  }
+  OpenFile* f = nullptr;
+  uint32_t position = 0;
+  if (const int e = RandomRecord(number, record, buffer.size(), f, position); e != 0) return e;
   std::fill(std::copy(buffer.begin(), buffer.end(), f->record.begin()), f->record.end(),
             uint8_t{0});
   if (const int e = SeekTo(*f, position); e != 0) return e;

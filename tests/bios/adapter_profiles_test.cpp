@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/machine/hw.h"
+#include "support/interrupt.h"
 #include "support/test_machine.h"
 
 namespace zrv {
@@ -13,15 +14,7 @@ namespace {
 
 using machine::AdapterProfile;
 
-hw::Regs Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  hw::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  hw::Int(0x10, r);
-  return r;
-}
+using test::Int10;
 
 bool MonoStatusBit7Toggles() {
   const uint8_t first = hw::In(0x3BA) & 0x80;

@@ -7,20 +7,13 @@
 #include "platform/bios/default_dac.h"
 #include "platform/machine/hw.h"
 #include "platform/vga/vga.h"
+#include "support/interrupt.h"
 #include "support/test_machine.h"
 
 namespace zrv {
 namespace {
 
-hw::Regs Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-  hw::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  hw::Int(0x10, r);
-  return r;
-}
+using test::Int10;
 
 void SetMode(uint8_t mode) {
   Int10(mode);

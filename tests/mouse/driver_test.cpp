@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/machine/hw.h"
+#include "support/interrupt.h"
 #include "support/test_machine.h"
 
 namespace zrv {
@@ -15,13 +16,7 @@ using machine::MouseDriverState;
 
 hw::Regs Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
               void* buffer = nullptr) {
-  hw::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  hw::Int(0x33, r, buffer);
-  return r;
+  return test::CallInterrupt(0x33, ax, bx, cx, dx, buffer);
 }
 
 uint16_t U(int v) {
