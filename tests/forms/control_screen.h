@@ -14,6 +14,7 @@
 #include "forms/formcfg.h"
 #include "forms/scrollb_internal.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/machine/hw.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/graphics.h"
 #include "platform/vga/vga.h"
@@ -122,6 +123,26 @@ class ControlScreen : public ::testing::Test {
       }
     }
     return out;
+  }
+
+  // The text cells from text row `row` and column `column` (16-pixel cells) show `text` in the
+  // BIOS font, every pixel foreground or background as the glyph says.
+  static bool CellsShow(int row, int column, const std::string& text, int foreground,
+                        int background) {
+    const hw::FarPtr font = hw::GetVector(0x43);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto code = static_cast<uint8_t>(text[i]);
+      for (int line = 0; line < 16; ++line) {
+        const uint8_t bits =
+            hw::Peek(font.segment, static_cast<uint16_t>(font.offset + code * 16 + line));
+        for (int b = 0; b < 8; ++b) {
+          const int want = (bits & (0x80 >> b)) != 0 ? foreground : background;
+          const int x = (column - 1 + static_cast<int>(i)) * 8 + b;
+          if (Pixel(x, (row - 1) * 16 + line) != want) return false;
+        }
+      }
+    }
+    return true;
   }
 
   static void Paint(int x1, int y1, int x2, int y2, int colour) {
