@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/machine/hw.h"
+#include "platform/runtime/graphics.h"
 #include "support/planar.h"
 #include "support/test_machine.h"
 
@@ -52,9 +52,7 @@ int16_t Expected(const Case& c, int px, int py) {
 class PushButton : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    hw::Regs r;
-    r.ax = 0x0012;
-    hw::Int(0x10, r);
+    rt::Screen(12);
     ResetVgaRegisters();
     DrawFilledBox(0, 0, 639, 479, kBackground);
   }
@@ -83,9 +81,7 @@ INSTANTIATE_TEST_SUITE_P(States, PushButton, ::testing::ValuesIn(kCases));
 // same bevel as the raised button.
 TEST(PushButtonPress, PressAndReleaseKeepTheFaceAndRestoreTheBevel) {
   test::TestMachine tm;
-  hw::Regs r;
-  r.ax = 0x0012;
-  hw::Int(0x10, r);
+  rt::Screen(12);
   ResetVgaRegisters();
   DrawPushButton(158, 38, 33, 30, 2, 7, kButtonRaised);
   DrawLine(165, 50, 180, 50, 1);  // an icon on the face

@@ -3,9 +3,12 @@
 // routines.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/atlas/atlas.h"
+#include "tools/atlas/sources.h"
 
 namespace zrv::atlas {
 
@@ -21,5 +24,34 @@ std::string WriteGlyphFile(const std::string& out_dir);
 // Writes PNG renders for a person into `preview_dir`: the national picture, and a level-2 and a
 // level-3 window over the Midwest and over New England. Returns an empty string or the fault.
 std::string WriteRenders(const Atlas& atlas, const std::string& preview_dir);
+
+// The national screen as WriteNationalPicture draws it, without writing a file: 640 x 480
+// colour numbers, row by row, into `pixels`. Returns an empty string or the fault.
+std::string DrawNationalScreen(const Atlas& atlas, std::vector<uint8_t>& pixels);
+
+// Where the map writes the 48 state abbreviations over the national picture: a text of two
+// characters at a pixel row and a byte column (from 1), each cell 16 x 16 pixels. Cells on
+// water (NH, NJ, CT, DE, RI, MA, MD) are written on colour 6, the others on the land colour 2.
+struct AbbreviationCell {
+  const char* text;
+  int16_t row;
+  int16_t column;
+  bool water;
+};
+inline constexpr int kAbbreviationCellWidth = 16;
+inline constexpr int kAbbreviationCellHeight = 16;
+// The 48 cells in the map's drawing order.
+const std::vector<AbbreviationCell>& AbbreviationCells();
+
+// Checks every abbreviation cell against the national screen `pixels` (640 x 480 colour
+// numbers). A water cell must be all colour 6. A land cell must have land (colour 2, or a line of
+// colour 10 crossing it) in the 2 x 2 pixels of its middle and in at least half of its pixels; a
+// lake or a coast may take the rest. When `states` (the state outlines, a "state" attribute on
+// every ring) is not empty, the middle of a land cell must lie in its own state, and at least
+// kCellShareInState per cent of the cell. Returns an empty string or every cell at fault with
+// what is wrong.
+inline constexpr int kCellShareInState = 40;
+std::string CheckAbbreviationCells(const std::vector<uint8_t>& pixels,
+                                   const std::vector<LineRecord>& states);
 
 }  // namespace zrv::atlas
