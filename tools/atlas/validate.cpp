@@ -14,6 +14,7 @@
 #include "shared/records/settings.h"
 #include "tools/atlas/layers.h"
 #include "tools/atlas/picture.h"
+#include "tools/atlas/raster.h"
 #include "tools/atlas/sources.h"
 
 namespace zrv::atlas {
@@ -156,83 +157,6 @@ std::vector<uint8_t> DecodePicture(const std::vector<uint8_t>& pcx, std::string&
     }
   return pixels;
 }
-
-// A raster of the colour-10 lines the fills stop at, 2 world units to the cell.
-class WallRaster {
- public:
-  static constexpr double kCell = 2.0;
-  WallRaster()
-      : w_(static_cast<int>((kNationalExtent.x2 - kNationalExtent.x1) / kCell) + 2),
-        h_(static_cast<int>((kNationalExtent.y2 - kNationalExtent.y1) / kCell) + 2),
-        wall_(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0) {}
-  int w() const { return w_; }
-  int h() const { return h_; }
-  bool Cell(IntPoint p, int& cx, int& cy) const {
-    cx = static_cast<int>(std::floor((p.x - kNationalExtent.x1) / kCell));
-    cy = static_cast<int>(std::floor((p.y - kNationalExtent.y1) / kCell));
-    return cx >= 0 && cy >= 0 && cx < w_ && cy < h_;
-  }
-  size_t Index(int cx, int cy) const {
-    return static_cast<size_t>(cy) * static_cast<size_t>(w_) + static_cast<size_t>(cx);
-  }
-  bool Wall(size_t k) const { return wall_[k] != 0; }
-  void Line(IntPoint a, IntPoint b) {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    Cell(a, x0, y0);
-    Cell(b, x1, y1);
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (true) {
-      if (x0 >= 0 && y0 >= 0 && x0 < w_ && y0 < h_) wall_[Index(x0, y0)] = 1;
-      if (x0 == x1 && y0 == y1) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x0 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y0 += sy;
-      }
-    }
-  }
-  void Polyline(const std::vector<IntPoint>& line) {
-    for (size_t i = 1; i < line.size(); ++i) Line(line[i - 1], line[i]);
-  }
-  // 4-connected regions of the open cells.
-  int Label(std::vector<int32_t>& label) const {
-    label.assign(wall_.size(), -1);
-    int count = 0;
-    std::vector<size_t> stack;
-    for (size_t start = 0; start < wall_.size(); ++start) {
-      if (wall_[start] != 0 || label[start] >= 0) continue;
-      label[start] = count;
-      stack.push_back(start);
-      while (!stack.empty()) {
-        const size_t k = stack.back();
-        stack.pop_back();
-        const int cx = static_cast<int>(k % static_cast<size_t>(w_));
-        const int cy = static_cast<int>(k / static_cast<size_t>(w_));
-        const int nx[4] = {cx - 1, cx + 1, cx, cx};
-        const int ny[4] = {cy, cy, cy - 1, cy + 1};
-        for (int d = 0; d < 4; ++d) {
-          if (nx[d] < 0 || ny[d] < 0 || nx[d] >= w_ || ny[d] >= h_) continue;
-          const size_t n = Index(nx[d], ny[d]);
-          if (wall_[n] != 0 || label[n] >= 0) continue;
-          label[n] = count;
-          stack.push_back(n);
-        }
-      }
-      ++count;
-    }
-    return count;
-  }
-
- private:
-  int w_, h_;
-  std::vector<uint8_t> wall_;
-};
 
 }  // namespace
 
@@ -762,22 +686,29 @@ void CheckLayers(const Atlas& atlas, Validation& v) {
 // ---- fills ------------------------------------------------------------------------------
 
 void CheckFills(const Atlas& atlas, Validation& v) {
-  WallRaster raster;
-  for (const auto& line : ReadPolylines(atlas.outlines)) raster.Polyline(line);
+  // The colour-10 lines the fills stop at, 2 world units to the cell.
+  constexpr double kCell = 2.0;
+  Raster raster(kNationalExtent, kCell);
+  auto wall = [&](const std::vector<IntPoint>& line) {
+    std::vector<Point> points;
+    for (IntPoint p : line) points.push_back(ToPoint(p));
+    raster.WallLine(points);
+  };
+  for (const auto& line : ReadPolylines(atlas.outlines)) wall(line);
   // A fill stops at the viewport's edge; the national picture's is the widest any window has.
   const auto kx1 = static_cast<int16_t>(kNationalExtent.x1);
   const auto ky1 = static_cast<int16_t>(kNationalExtent.y1);
   const auto kx2 = static_cast<int16_t>(kNationalExtent.x2);
   const auto ky2 = static_cast<int16_t>(kNationalExtent.y2);
-  raster.Polyline({{kx1, ky1}, {kx2, ky1}, {kx2, ky2}, {kx1, ky2}, {kx1, ky1}});
+  wall({{kx1, ky1}, {kx2, ky1}, {kx2, ky2}, {kx1, ky2}, {kx1, ky1}});
   std::string error;
   const auto polygons = ReadAreas(atlas.areas, error);
-  for (const AreaPolygon& p : polygons) raster.Polyline(p.points);
+  for (const AreaPolygon& p : polygons) wall(p.points);
   std::vector<int32_t> label;
   const int regions = raster.Label(label);
   auto region_of = [&](IntPoint p) -> int32_t {
     int cx = 0, cy = 0;
-    if (!raster.Cell(p, cx, cy)) return -2;
+    if (!raster.CellOf(ToPoint(p), cx, cy)) return -2;
     return label[raster.Index(cx, cy)];
   };
   // Regions that hold a location are land; no seed may flood them.
@@ -845,15 +776,15 @@ void CheckFills(const Atlas& atlas, Validation& v) {
 
   // Every painted region seen in a level-3 window: each piece of it in the window larger than
   // a small sliver holds one of its seeds, since the fill stops at the viewport's edge.
-  const int win_w = static_cast<int>(1259 / WallRaster::kCell);
-  const int win_h = static_cast<int>(755 / WallRaster::kCell);
+  const int win_w = static_cast<int>(1259 / kCell);
+  const int win_h = static_cast<int>(755 / kCell);
   const int step_x = win_w / 2, step_y = win_h / 2;
   constexpr long kSliverCells = 2500;  // 10 000 square units, about 50 x 50 pixels at level 3
   std::vector<std::vector<size_t>> seeds_in(static_cast<size_t>(regions));
   for (const auto& s : atlas.seeds) {
     const int32_t reg = region_of(IntPoint{s.x, s.y});
     int cx = 0, cy = 0;
-    if (reg >= 0 && raster.Cell(IntPoint{s.x, s.y}, cx, cy))
+    if (reg >= 0 && raster.CellOf(ToPoint(IntPoint{s.x, s.y}), cx, cy))
       seeds_in[static_cast<size_t>(reg)].push_back(raster.Index(cx, cy));
   }
   std::vector<int32_t> piece(static_cast<size_t>(win_w) * static_cast<size_t>(win_h));
@@ -897,8 +828,8 @@ void CheckFills(const Atlas& atlas, Validation& v) {
           }
           if (!seeded && cells >= kSliverCells) {
             if (unseeded++ == 0) {
-              const Point at{kNationalExtent.x1 + (x0 + wx) * WallRaster::kCell,
-                             kNationalExtent.y1 + (y0 + wy) * WallRaster::kCell};
+              const Point at{kNationalExtent.x1 + (x0 + wx) * kCell,
+                             kNationalExtent.y1 + (y0 + wy) * kCell};
               first_unseeded = "(" + std::to_string(std::lround(at.x)) + "," +
                                std::to_string(std::lround(at.y)) + "), " +
                                std::to_string(cells * 4) + " square units";
