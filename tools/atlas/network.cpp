@@ -883,12 +883,25 @@ class Builder {
         }
       }
     }
+    // The shortest miles from every level-2 city, so that a way passing a third city's ring
+    // can be weighed against the way through that city.
+    std::map<int, std::vector<double>> from_level2;
+    {
+      std::vector<std::pair<int, bool>> ignored;
+      for (int c : level2_) shortest(c, -1, false, from_level2[c], ignored);
+    }
+    // A way only passes the third city when going through it costs no real detour: the road
+    // from Los Angeles to Victorville runs by Riverside's ring without entering the city.
     auto through_third = [&](const NearLink& nl) {
       for (size_t k = 0; k + 1 < nl.path.size(); ++k) {
         const FarLink& link = far_links_[static_cast<size_t>(nl.path[k].first)];
         const int end = nl.path[k].second ? link.from : link.to;
         const int o = owner[static_cast<size_t>(end)];
-        if (o >= 0 && o != nl.from && o != nl.to) return true;
+        if (o < 0 || o == nl.from || o == nl.to) continue;
+        const std::vector<double>& via_o = from_level2.at(o);
+        const double detour =
+            via_o[static_cast<size_t>(nl.from)] + via_o[static_cast<size_t>(nl.to)];
+        if (detour <= nl.miles * kNearRedundancy) return true;
       }
       return false;
     };
