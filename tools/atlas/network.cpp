@@ -150,6 +150,7 @@ class Builder {
     if (auto why = BuildFarLinks(); !why.empty()) return why;
     if (auto why = BuildParkLinks(); !why.empty()) return why;
     if (auto why = BuildNearLinks(); !why.empty()) return why;
+    PlaceLevel3NamesAgain();
     PlaceHighwayNumbers();
     if (auto why = WriteRecords(); !why.empty()) return why;
     Summarise();
@@ -343,7 +344,8 @@ class Builder {
   }
 
   // The level-2 cities are chosen by spacing first; then their names are placed, biggest city
-  // first, and cities other than capitals whose name finds no place leave level 2.
+  // first; a city whose name finds no room leaves level 2, and a capital whose name finds none
+  // makes the nearest city that is no capital leave.
   void SelectLevel2() {
     std::vector<int> towns;
     for (size_t i = 0; i < nodes_.size(); ++i)
@@ -399,24 +401,44 @@ class Builder {
         const Place* p = nodes_[static_cast<size_t>(i)].place;
         return p->capital || p->Importance() >= kBigCity;
       });
-      std::vector<int> failed;
+      std::vector<int> failed, crowded;
       for (int i : level2_) {
         Node& n = nodes_[static_cast<size_t>(i)];
         n.label2 = placer2_.FindNamePlace(n.at, LabelLength(n),
                                           placer2_.MarkerBox(n.at, kMarkerRadiusLevel2));
         if (n.label2) {
           placer2_.Add(placer2_.NameBox(n.at, LabelLength(n), *n.label2));
-        } else if (!n.place->capital && n.place->Importance() < kBigCity) {
+        } else if (!n.place->capital) {
           failed.push_back(i);
+        } else {
+          crowded.push_back(i);
         }
       }
-      if (failed.empty()) break;
-      for (int i : failed) {
+      if (failed.empty() && crowded.empty()) break;
+      auto leave = [&](int i, const std::string& why) {
         Node& n = nodes_[static_cast<size_t>(i)];
         n.level2 = false;
+        n.label2.reset();
         level2_.erase(std::find(level2_.begin(), level2_.end(), i));
         report_.notes.push_back("level 2: " + n.place->label + ", " + n.place->state +
-                                " left to level 3, its name finds no place");
+                                " left to level 3, " + why);
+      };
+      for (int i : failed) leave(i, "no room for its name");
+      if (!failed.empty()) continue;
+      // A capital keeps its place: the nearest city that is no capital makes room for its name.
+      for (int c : crowded) {
+        const Node& capital = nodes_[static_cast<size_t>(c)];
+        int nearest = -1;
+        for (int i : level2_) {
+          const Node& n = nodes_[static_cast<size_t>(i)];
+          if (n.place->capital) continue;
+          if (nearest < 0 || Distance(n.pos, capital.pos) <
+                                 Distance(nodes_[static_cast<size_t>(nearest)].pos, capital.pos))
+            nearest = i;
+        }
+        if (nearest >= 0)
+          leave(nearest, "to make room for the name of " + capital.place->label + ", " +
+                             capital.place->state);
       }
     }
     for (int i : level2_) {
@@ -437,6 +459,41 @@ class Builder {
       placer3_.Add(placer3_.NameBox(n.at, LabelLength(n), *n.label3));
     } else {
       report_.unplaced_labels.push_back("level 3: " + n.place->label + ", " + n.place->state);
+    }
+  }
+
+  // Locations taken into the Far network after the towns were chosen (the middle of a second
+  // road, a park off the routes) put their markers down over names placed before. Once the
+  // network is whole, every name is placed again around the final markers: where it was if that
+  // is still free, otherwise at the first free place, in the order of the first placing.
+  void PlaceLevel3NamesAgain() {
+    placer3_ = LabelPlacer(3);
+    std::vector<int> order;
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+      if (!nodes_[i].far) continue;
+      order.push_back(static_cast<int>(i));
+      placer3_.Add(placer3_.MarkerBox(nodes_[i].at, Level3Radius(nodes_[i])));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+      const Node& a = nodes_[static_cast<size_t>(x)];
+      const Node& b = nodes_[static_cast<size_t>(y)];
+      if (a.mandatory != b.mandatory) return a.mandatory;
+      if (a.level2 != b.level2) return a.level2;
+      return Rank(a) > Rank(b);
+    });
+    std::erase_if(report_.unplaced_labels,
+                  [](const std::string& s) { return s.rfind("level 3: ", 0) == 0; });
+    for (int i : order) {
+      Node& n = nodes_[static_cast<size_t>(i)];
+      if (n.label3) {
+        const PixelBox before = placer3_.NameBox(n.at, LabelLength(n), *n.label3);
+        if (placer3_.Free(before)) {
+          placer3_.Add(before);
+          continue;
+        }
+        n.label3.reset();
+      }
+      PlaceLevel3Label(n, false);
     }
   }
 

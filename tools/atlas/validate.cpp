@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "shared/records/settings.h"
+#include "tools/atlas/labels.h"
 #include "tools/atlas/layers.h"
 #include "tools/atlas/picture.h"
 #include "tools/atlas/raster.h"
@@ -554,6 +555,61 @@ void CheckSpacing(const Atlas& atlas, Validation& v) {
   }
 }
 
+// ---- labels ------------------------------------------------------------------------------
+
+void CheckLabels(const Atlas& atlas, Validation& v) {
+  for (int level = 2; level <= 3; ++level) {
+    const size_t e = static_cast<size_t>(level - 2);
+    LabelPlacer boxes(level);
+    // Every marker the level shows first; a name may touch no marker, its own included.
+    for (const MapCityRecord& r : atlas.locations) {
+      if (!ShownAt(r, level)) continue;
+      const int radius = level == 2                                 ? kMarkerRadiusLevel2
+                         : r.KindLetter == records::kCityKindLetter ? kCityMarkerRadiusLevel3
+                                                                    : kMarkerRadiusLevel3;
+      boxes.Add(boxes.MarkerBox(IntPoint{r.LocationX, r.LocationY}, radius));
+    }
+    int names = 0;
+    for (const MapCityRecord& r : atlas.locations) {
+      if (!ShownAt(r, level)) continue;
+      const std::string name = Trim(r.MapCityName);
+      const bool named =
+          r.LevelDigit == records::kLevelTwoDigit ||
+          (level == 3 && r.LevelDigit == records::kLevelThreeDigit && name.rfind("Jct", 0) != 0);
+      if (!named || name.empty()) continue;
+      const PixelBox box =
+          boxes.NameBox(IntPoint{r.LocationX, r.LocationY}, static_cast<int>(name.size()),
+                        LabelOffset{r.LabelOffsetX[e], r.LabelOffsetY[e]});
+      if (!boxes.Free(box))
+        v.faults.push_back("level " + std::to_string(level) + ": the name of " + NameOf(r) +
+                           " overlaps another name or a marker");
+      boxes.Add(box);
+      ++names;
+    }
+    int numbers = 0;
+    if (level == 3)
+      for (size_t i = 0; i < atlas.segments.size(); ++i) {
+        const HighwaySegmentRecord& s = atlas.segments[i];
+        for (size_t k = 0; k < HighwaySegmentRecord::kLabels; ++k) {
+          if (s.LabelX[k] == records::kEndOfPointsX) break;
+          if (s.LabelX[k] == 0 && s.LabelY[k] == 0) continue;
+          const int length = static_cast<int>(Trim(s.SegmentName[k]).size());
+          const PixelBox box = boxes.HighwayNumberBox(IntPoint{s.LabelX[k], s.LabelY[k]}, length);
+          if (!boxes.Free(box))
+            v.faults.push_back("level 3: highway number " + Trim(s.SegmentName[k]) +
+                               " of ZRV33.DBF segment " + std::to_string(i + 1) +
+                               " overlaps a name, a marker or another number");
+          boxes.Add(box);
+          ++numbers;
+        }
+      }
+    v.notes.push_back("labels: level " + std::to_string(level) + ", " + std::to_string(names) +
+                      " names" +
+                      (level == 3 ? " and " + std::to_string(numbers) + " highway numbers" : "") +
+                      " clear of each other and of the markers");
+  }
+}
+
 // ---- time zones --------------------------------------------------------------------------
 
 void CheckTimeZones(const Atlas& atlas, Validation& v) {
@@ -1022,6 +1078,7 @@ Validation Validate(const DataFolder& data, const std::vector<StateShape>& state
   CheckLinks(atlas, v);
   CheckLevels(atlas, v);
   CheckSpacing(atlas, v);
+  CheckLabels(atlas, v);
   CheckTimeZones(atlas, v);
   CheckLastRecord(atlas, v);
   CheckLayers(atlas, v);

@@ -17,6 +17,7 @@
 //   levels       level-2 locations are exactly the Near network's nodes, shown at level 2, and
 //                in the Far network too
 //   spacing      no shown location hides another from the click search (first record wins)
+//   labels       no name or highway number overlaps another or a marker, at levels 2 and 3
 //   zones        every location's time-zone digit is the band the boundary lines give its point;
 //                the lines y-monotone, spanning the map, within records 1 to 200, each ended by
 //                8888, then 9999
@@ -91,6 +92,7 @@ void CheckCodes(const Atlas& atlas, Validation& v);
 void CheckLinks(const Atlas& atlas, Validation& v);  // links, lists and segments
 void CheckLevels(const Atlas& atlas, Validation& v);
 void CheckSpacing(const Atlas& atlas, Validation& v);
+void CheckLabels(const Atlas& atlas, Validation& v);
 void CheckTimeZones(const Atlas& atlas, Validation& v);
 void CheckLastRecord(const Atlas& atlas, Validation& v);
 void CheckLayers(const Atlas& atlas, Validation& v);
