@@ -13,18 +13,24 @@
 
 namespace zrv::bench {
 
+// A new folder zrv-bench-<tag>-XXXXXX under $TMPDIR (or /tmp); empty when it cannot be made.
+inline std::string MakeTempFolder(const std::string& tag) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ =
+      std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/zrv-bench-" + tag + "-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) return "";
+  return templ;
+}
+
 class ScratchMachine {
  public:
   // Returns false (with the reason in error()) when the file cannot be made.
   bool Create(const machine::Config& config) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/zrv-bench-XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr) {
+    dir_ = MakeTempFolder("machine");
+    if (dir_.empty()) {
       error_ = "cannot create a temporary folder";
       return false;
     }
-    dir_ = templ;
     path_ = dir_ + "/machine.zrv";
     error_ = machine::CreateFile(path_, config);
     if (error_.empty()) error_ = machine::AttachPath(path_);

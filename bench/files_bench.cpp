@@ -69,12 +69,8 @@ double MonotonicSeconds() {
 class TempFolder {
  public:
   bool Create(const char* tag) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/zrv-bench-" + tag + "-XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr) return false;
-    path_ = templ;
-    return true;
+    path_ = zrv::bench::MakeTempFolder(tag);
+    return !path_.empty();
   }
   ~TempFolder() {
     if (path_.empty()) return;

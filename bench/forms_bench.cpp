@@ -116,14 +116,12 @@ std::string FormFileBytes(const std::vector<FieldRecord>& fields) {
 class FormDrive {
  public:
   bool Start(benchmark::State& state) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/zrv-bench-forms-XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr) {
+    const std::string folder = bench::MakeTempFolder("forms");
+    if (folder.empty()) {
       state.SkipWithError("cannot create a temporary folder");
       return false;
     }
-    root_ = templ;
+    root_ = folder;
     std::filesystem::create_directories(root_ / "user");
     std::filesystem::create_directories(root_ / "data");
     std::ofstream(root_ / "data" / "ZRV33A.Frm", std::ios::binary)

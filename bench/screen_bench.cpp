@@ -50,14 +50,12 @@ constexpr uint32_t kSeed = 1989;
 class ScreenDrive {
  public:
   bool Start(benchmark::State& state) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ =
-        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/zrv-bench-screen-XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr) {
+    const std::string folder = zrv::bench::MakeTempFolder("screen");
+    if (folder.empty()) {
       state.SkipWithError("cannot create a temporary folder");
       return false;
     }
-    root_ = templ;
+    root_ = folder;
     std::filesystem::create_directories(root_ / "user");
     std::filesystem::create_directories(root_ / "data");
     zrv::machine::Config c = zrv::machine::DefaultConfig();
