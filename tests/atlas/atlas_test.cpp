@@ -301,7 +301,14 @@ TEST_F(CompiledData, ReportNamesTheCountsLinksLongestPolylinesBudgetTripAndUnpla
   EXPECT_TRUE(has("Far links (ZRV32.IDX): the most points"));
   EXPECT_TRUE(has("largest level-2 trip within the budget:  "));
   EXPECT_TRUE(has("Labels that found no place"));
-  EXPECT_TRUE(has("Chicago, IL            St Louis, MO"));
+  // The spot checks of leg miles, each on a line of its own.
+  const size_t spots = text.find("Leg miles against published driving distances");
+  ASSERT_NE(spots, std::string::npos);
+  const size_t chicago = text.find("Chicago, IL", spots);
+  ASSERT_NE(chicago, std::string::npos);
+  const std::string spot = text.substr(chicago, text.find('\n', chicago) - chicago);
+  EXPECT_NE(spot.find("St Louis, MO"), std::string::npos) << spot;
+  EXPECT_NE(spot.find("published  297"), std::string::npos) << spot;
 
   // Every link is listed with its record number and its two codes.
   for (const bool near : {true, false}) {
