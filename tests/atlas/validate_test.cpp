@@ -107,6 +107,9 @@ void Levels(const DataFolder& d, Validation& v) {
 void LastRecord(const DataFolder& d, Validation& v) {
   CheckLastRecord(d.atlas, v);
 }
+void Labels(const DataFolder& d, Validation& v) {
+  CheckLabels(d.atlas, v);
+}
 
 // What a fault must hold: where (the file and record) and what.
 struct Expected {
@@ -364,6 +367,38 @@ TEST_F(BrokenData, EachBrokenThingGivesItsFault) {
        [](DataFolder& d) {
          d.glyphs.insert(0, "x,");
          return Expected{"ZRV31.DTA", "\"x\" at byte 1 is no number"};
+       }},
+      {"level-2 name written over its own marker", Labels,
+       [](DataFolder& d) {
+         MapCityRecord& r = d.atlas.locations[RecordOf(d.atlas, "ILCH")];
+         r.LabelOffsetX[0] = -2;
+         r.LabelOffsetY[0] = -0.5f;
+         return Expected{"level 2: the name of ILCH", "overlaps another name or a marker"};
+       }},
+      {"level-3 name moved onto a neighbour's", Labels,
+       [](DataFolder& d) {
+         // Milwaukee's name written where Chicago's is, from Chicago's point.
+         MapCityRecord& mil = d.atlas.locations[RecordOf(d.atlas, "WIMI")];
+         const MapCityRecord& chi = d.atlas.locations[RecordOf(d.atlas, "ILCH")];
+         mil.LocationX = chi.LocationX;
+         mil.LocationY = static_cast<int16_t>(chi.LocationY + 60);
+         mil.LabelOffsetX[1] = chi.LabelOffsetX[1];
+         mil.LabelOffsetY[1] = static_cast<float>(chi.LabelOffsetY[1] - 60 * 365.0 / 755 / 16);
+         return Expected{"level 3: the name of", "overlaps another name or a marker"};
+       }},
+      {"highway number on a location", Labels,
+       [](DataFolder& d) {
+         const MapCityRecord& chi = d.atlas.locations[RecordOf(d.atlas, "ILCH")];
+         for (size_t i = 0; i < d.atlas.segments.size(); ++i) {
+           HighwaySegmentRecord& s = d.atlas.segments[i];
+           if (s.LabelX[0] == records::kEndOfPointsX || (s.LabelX[0] == 0 && s.LabelY[0] == 0))
+             continue;
+           s.LabelX[0] = static_cast<int16_t>(chi.LocationX - 30);
+           s.LabelY[0] = chi.LocationY;
+           return Expected{"of ZRV33.DBF segment " + std::to_string(i + 1),
+                           "overlaps a name, a marker or another number"};
+         }
+         return Expected{};
        }},
       {"settings with speed 0", CheckSettings,
        [](DataFolder& d) {

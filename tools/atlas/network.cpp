@@ -30,6 +30,8 @@ constexpr double kLevel2Spacing = 100;
 constexpr double kLevel2BigCitySpacing = 70;
 constexpr long kBigCity = 500000;
 constexpr long kLevel2City = 100000;
+// A city whose name finds no room at level 2 makes a smaller city this near leave (50 miles).
+constexpr double kLevel2NameReach = 150;
 // Towns that fill the gaps of the level-2 network where no listed city lies within 150 miles.
 constexpr double kLevel2GapUnits = 450;
 constexpr long kLevel2GapTown = 15000;
@@ -344,8 +346,8 @@ class Builder {
   }
 
   // The level-2 cities are chosen by spacing first; then their names are placed, biggest city
-  // first; a city whose name finds no room leaves level 2, and a capital whose name finds none
-  // makes the nearest city that is no capital leave.
+  // first; where a name finds no room, a smaller city near it leaves level 2 (or the city
+  // itself, when there is none), and a capital always stays.
   void SelectLevel2() {
     std::vector<int> towns;
     for (size_t i = 0; i < nodes_.size(); ++i)
@@ -388,7 +390,11 @@ class Builder {
       if (NearestLevel2(n) >= kLevel2GapUnits) take(i);
     }
 
-    for (int round = 0; round < 10; ++round) {
+    // Places every level-2 name; the cities whose name found no room go into `failed`, the
+    // capitals among them into `crowded`.
+    auto place_all = [&](std::vector<int>& failed, std::vector<int>& crowded) {
+      failed.clear();
+      crowded.clear();
       placer2_ = LabelPlacer(2);
       std::sort(level2_.begin(), level2_.end(), [&](int x, int y) {
         return nodes_[static_cast<size_t>(x)].place->Importance() >
@@ -401,46 +407,81 @@ class Builder {
         const Place* p = nodes_[static_cast<size_t>(i)].place;
         return p->capital || p->Importance() >= kBigCity;
       });
-      std::vector<int> failed, crowded;
       for (int i : level2_) {
         Node& n = nodes_[static_cast<size_t>(i)];
         n.label2 = placer2_.FindNamePlace(n.at, LabelLength(n),
                                           placer2_.MarkerBox(n.at, kMarkerRadiusLevel2));
-        if (n.label2) {
+        if (n.label2)
           placer2_.Add(placer2_.NameBox(n.at, LabelLength(n), *n.label2));
-        } else if (!n.place->capital) {
-          failed.push_back(i);
-        } else {
-          crowded.push_back(i);
+        else
+          (n.place->capital ? crowded : failed).push_back(i);
+      }
+    };
+    // The nearest city that is no capital and matters less than `than` (any city that is no
+    // capital, for a capital) within `reach`, or -1.
+    auto nearest_lesser = [&](int than, double reach) {
+      const Node& t = nodes_[static_cast<size_t>(than)];
+      int nearest = -1;
+      double best = reach;
+      for (int i : level2_) {
+        const Node& n = nodes_[static_cast<size_t>(i)];
+        if (i == than || n.place->capital) continue;
+        if (!t.place->capital && n.place->Importance() >= t.place->Importance()) continue;
+        const double d = Distance(n.pos, t.pos);
+        if (d <= best) {
+          best = d;
+          nearest = i;
         }
       }
-      if (failed.empty() && crowded.empty()) break;
-      auto leave = [&](int i, const std::string& why) {
-        Node& n = nodes_[static_cast<size_t>(i)];
-        n.level2 = false;
-        n.label2.reset();
+      return nearest;
+    };
+    auto set_level2 = [&](int i, bool on) {
+      nodes_[static_cast<size_t>(i)].level2 = on;
+      if (on)
+        level2_.push_back(i);
+      else
         level2_.erase(std::find(level2_.begin(), level2_.end(), i));
-        report_.notes.push_back("level 2: " + n.place->label + ", " + n.place->state +
-                                " left to level 3, " + why);
-      };
-      for (int i : failed) leave(i, "no room for its name");
-      if (!failed.empty()) continue;
-      // A capital keeps its place: the nearest city that is no capital makes room for its name.
-      for (int c : crowded) {
-        const Node& capital = nodes_[static_cast<size_t>(c)];
-        int nearest = -1;
-        for (int i : level2_) {
-          const Node& n = nodes_[static_cast<size_t>(i)];
-          if (n.place->capital) continue;
-          if (nearest < 0 || Distance(n.pos, capital.pos) <
-                                 Distance(nodes_[static_cast<size_t>(nearest)].pos, capital.pos))
-            nearest = i;
+    };
+    auto note = [&](int i, const std::string& why) {
+      const Node& n = nodes_[static_cast<size_t>(i)];
+      nodes_[static_cast<size_t>(i)].label2.reset();
+      report_.notes.push_back("level 2: " + n.place->label + ", " + n.place->state +
+                              " left to level 3, " + why);
+    };
+    auto name_of = [&](int i) {
+      const Node& n = nodes_[static_cast<size_t>(i)];
+      return n.place->label + ", " + n.place->state;
+    };
+    // One city at a time: the most important name that finds no room first makes a smaller
+    // neighbour leave, when that frees a place for it, or else leaves itself; a capital always
+    // stays, and the nearest city that is no capital leaves for it.
+    std::vector<int> failed, crowded, failed_after, crowded_after;
+    for (int round = 0; round < 200; ++round) {
+      place_all(failed, crowded);
+      if (failed.empty() && crowded.empty()) break;
+      if (!failed.empty()) {
+        const int x = failed.front();
+        const int other = nearest_lesser(x, kLevel2NameReach);
+        if (other >= 0) {
+          set_level2(other, false);
+          place_all(failed_after, crowded_after);
+          if (std::find(failed_after.begin(), failed_after.end(), x) == failed_after.end()) {
+            note(other, "to make room for the name of " + name_of(x));
+            continue;
+          }
+          set_level2(other, true);
         }
-        if (nearest >= 0)
-          leave(nearest, "to make room for the name of " + capital.place->label + ", " +
-                             capital.place->state);
+        set_level2(x, false);
+        note(x, "no room for its name");
+        continue;
       }
+      const int c = crowded.front();
+      const int other = nearest_lesser(c, 1e18);
+      if (other < 0) break;
+      set_level2(other, false);
+      note(other, "to make room for the name of " + name_of(c));
     }
+    place_all(failed, crowded);
     for (int i : level2_) {
       const Node& n = nodes_[static_cast<size_t>(i)];
       if (!n.label2)
