@@ -8,13 +8,13 @@
 //   BM_Validate        Validate of the compiled folder read back (every rule, the fills and the
 //                      route-point budget included)
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "tools/atlas/atlas.h"
 #include "tools/atlas/sources.h"
 #include "tools/atlas/validate.h"
@@ -26,32 +26,13 @@ using namespace zrv::atlas;
 
 const std::string kSourceDir = std::string(ZRV_SOURCE_DIR) + "/data/src";
 
-// A temporary folder, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "zrv-bench-atlas-XXXXXX").string();
-    if (mkdtemp(templ.data()) != nullptr) path_ = templ;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 void BM_Compile(benchmark::State& state) {
-  ScratchDir dir;
-  if (dir.path().empty()) {
+  zrv::bench::TempFolder dir;
+  if (!dir.Create("atlas")) {
     state.SkipWithError("cannot create a temporary folder");
     return;
   }
-  const Options options{kSourceDir, dir.path() + "/data", ""};
+  const Options options{kSourceDir, (dir.path() / "data").string(), ""};
   for (auto _ : state) {
     const std::string why = Compile(options);
     if (!why.empty()) {
@@ -88,8 +69,12 @@ void BM_LoadSources(benchmark::State& state) {
 BENCHMARK(BM_LoadSources)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_Validate(benchmark::State& state) {
-  ScratchDir dir;
-  const std::string out = dir.path() + "/data";
+  zrv::bench::TempFolder dir;
+  if (!dir.Create("atlas")) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const std::string out = (dir.path() / "data").string();
   Sources sources;
   DataFolder folder;
   std::string why = Compile(Options{kSourceDir, out, ""});

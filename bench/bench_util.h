@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/machine/machine.h"
@@ -21,6 +22,27 @@ inline std::string MakeTempFolder(const std::string& tag) {
   if (mkdtemp(templ.data()) == nullptr) return "";
   return templ;
 }
+
+// A temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  bool Create(const std::string& tag) {
+    path_ = MakeTempFolder(tag);
+    return !path_.empty();
+  }
+  ~TempFolder() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder() = default;
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 class ScratchMachine {
  public:

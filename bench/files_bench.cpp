@@ -65,24 +65,6 @@ double MonotonicSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// A temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  bool Create(const char* tag) {
-    path_ = zrv::bench::MakeTempFolder(tag);
-    return !path_.empty();
-  }
-  ~TempFolder() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // The bytes of record `record` (from 1): every byte tells which record it belongs to.
 std::vector<uint8_t> RecordBytes(int record) {
   std::vector<uint8_t> bytes(kRecordBytes);
@@ -128,7 +110,7 @@ class FilesDrive {
   }
 
  private:
-  TempFolder root_;
+  zrv::bench::TempFolder root_;
   ScratchMachine machine_;
 };
 
@@ -216,7 +198,7 @@ std::string ReadText(const fs::path& path) {
 }
 
 void BM_LauncherRun(benchmark::State& state) {
-  TempFolder root;
+  zrv::bench::TempFolder root;
   if (!root.Create("launch")) {
     state.SkipWithError("cannot create a temporary folder");
     return;
