@@ -116,19 +116,18 @@ std::string FormFileBytes(const std::vector<FieldRecord>& fields) {
 class FormDrive {
  public:
   bool Start(benchmark::State& state) {
-    const std::string folder = bench::MakeTempFolder("forms");
-    if (folder.empty()) {
+    if (!root_.Create("forms")) {
       state.SkipWithError("cannot create a temporary folder");
       return false;
     }
-    root_ = folder;
-    std::filesystem::create_directories(root_ / "user");
-    std::filesystem::create_directories(root_ / "data");
-    std::ofstream(root_ / "data" / "ZRV33A.Frm", std::ios::binary)
+    const std::filesystem::path& root = root_.path();
+    std::filesystem::create_directories(root / "user");
+    std::filesystem::create_directories(root / "data");
+    std::ofstream(root / "data" / "ZRV33A.Frm", std::ios::binary)
         << FormFileBytes(ItineraryFields());
     machine::Config c = machine::DefaultConfig();
-    std::snprintf(c.user_dir, sizeof c.user_dir, "%s", (root_ / "user").c_str());
-    std::snprintf(c.data_dir, sizeof c.data_dir, "%s", (root_ / "data").c_str());
+    std::snprintf(c.user_dir, sizeof c.user_dir, "%s", (root / "user").c_str());
+    std::snprintf(c.data_dir, sizeof c.data_dir, "%s", (root / "data").c_str());
     if (!machine_.Create(c)) {
       state.SkipWithError(machine_.error().c_str());
       return false;
@@ -141,14 +140,9 @@ class FormDrive {
     SetFormScreenElements(false);
     return true;
   }
-  ~FormDrive() {
-    if (root_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
  private:
-  std::filesystem::path root_;
+  bench::TempFolder root_;
   bench::ScratchMachine machine_;
 };
 

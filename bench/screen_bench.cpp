@@ -50,17 +50,16 @@ constexpr uint32_t kSeed = 1989;
 class ScreenDrive {
  public:
   bool Start(benchmark::State& state) {
-    const std::string folder = zrv::bench::MakeTempFolder("screen");
-    if (folder.empty()) {
+    if (!root_.Create("screen")) {
       state.SkipWithError("cannot create a temporary folder");
       return false;
     }
-    root_ = folder;
-    std::filesystem::create_directories(root_ / "user");
-    std::filesystem::create_directories(root_ / "data");
+    const std::filesystem::path& root = root_.path();
+    std::filesystem::create_directories(root / "user");
+    std::filesystem::create_directories(root / "data");
     zrv::machine::Config c = zrv::machine::DefaultConfig();
-    std::snprintf(c.user_dir, sizeof c.user_dir, "%s", (root_ / "user").c_str());
-    std::snprintf(c.data_dir, sizeof c.data_dir, "%s", (root_ / "data").c_str());
+    std::snprintf(c.user_dir, sizeof c.user_dir, "%s", (root / "user").c_str());
+    std::snprintf(c.data_dir, sizeof c.data_dir, "%s", (root / "data").c_str());
     if (!machine_.Create(c)) {
       state.SkipWithError(machine_.error().c_str());
       return false;
@@ -70,14 +69,9 @@ class ScreenDrive {
     zrv::ResetVgaRegisters();
     return true;
   }
-  ~ScreenDrive() {
-    if (root_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
  private:
-  std::filesystem::path root_;
+  zrv::bench::TempFolder root_;
   ScratchMachine machine_;
 };
 
