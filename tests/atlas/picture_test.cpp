@@ -185,7 +185,7 @@ TEST_F(RealMap, LoadedPictureShowsTheButtonBarFrameStatusBandAndMap) {
   // Each button as DrawPushButton state 0 leaves it: face 7 in its corners, light bevel above
   // and left, dark below and right, the colour-8 outline 3 pixels out. Every face but 12's
   // carries an icon, and no two icons are the same.
-  std::set<std::vector<uint8_t>> icons;
+  std::set<std::string> icons;  // each face's colour numbers, one character a pixel
   for (int n = 1; n <= 13; ++n) {
     SCOPED_TRACE("button " + std::to_string(n));
     const int x = 14 + 48 * (n - 1), y = 38;
@@ -200,12 +200,13 @@ TEST_F(RealMap, LoadedPictureShowsTheButtonBarFrameStatusBandAndMap) {
     EXPECT_EQ(At(screen, x + 16, y - 3), 8);
     for (int corner = 0; corner < 4; ++corner)
       EXPECT_EQ(At(screen, x + (corner % 2) * 33, y + (corner / 2) * 30), 7);
-    std::vector<uint8_t> face;
+    std::string face;
     int not_face = 0;
     for (int py = y; py <= y + 30; ++py)
       for (int px = x; px <= x + 33; ++px) {
-        face.push_back(At(screen, px, py));
-        if (face.back() != 7) ++not_face;
+        const auto colour = At(screen, px, py);
+        face.push_back(static_cast<char>(colour));
+        if (colour != 7) ++not_face;
       }
     if (n == 12) {
       EXPECT_EQ(not_face, 0) << "the button without a command has a blank face";
