@@ -491,8 +491,7 @@ class Builder {
 
   // ---- Level 3 ----------------------------------------------------------------------------------
 
-  void PlaceLevel3Label(Node& n, bool optional_town) {
-    (void)optional_town;
+  void PlaceLevel3Label(Node& n) {
     if (IsJunctionName(n)) return;  // junction names are never written on the map
     const PixelBox marker = placer3_.MarkerBox(n.at, Level3Radius(n));
     n.label3 = placer3_.FindNamePlace(n.at, LabelLength(n), marker);
@@ -534,7 +533,7 @@ class Builder {
         }
         n.label3.reset();
       }
-      PlaceLevel3Label(n, false);
+      PlaceLevel3Label(n);
     }
   }
 
@@ -619,7 +618,7 @@ class Builder {
       if (a.level2 != b.level2) return a.level2;
       return Rank(a) > Rank(b);
     });
-    for (int i : order) PlaceLevel3Label(nodes_[static_cast<size_t>(i)], false);
+    for (int i : order) PlaceLevel3Label(nodes_[static_cast<size_t>(i)]);
 
     // Towns along the roads, biggest first, where they keep their distance and fit a name.
     std::vector<int> candidates;
@@ -733,7 +732,7 @@ class Builder {
           n.far = true;
           n.mandatory = true;
           placer3_.Add(placer3_.MarkerBox(n.at, Level3Radius(n)));
-          PlaceLevel3Label(n, false);
+          PlaceLevel3Label(n);
         }
         changed = true;
         break;
@@ -914,7 +913,7 @@ class Builder {
       node.far = true;
       node.mandatory = true;
       placer3_.Add(placer3_.MarkerBox(node.at, Level3Radius(node)));
-      PlaceLevel3Label(node, false);
+      PlaceLevel3Label(node);
     }
     return n;
   }

@@ -405,7 +405,6 @@ void CheckLinks(const Atlas& atlas, Validation& v) {
         continue;
       }
       std::vector<IntPoint> polyline;
-      size_t pieces = 0;
       bool bad = false;
       std::optional<IntPoint> previous_end;
       for (int16_t e : entries) {
@@ -426,13 +425,11 @@ void CheckLinks(const Atlas& atlas, Validation& v) {
         }
         previous_end = pts.back();
         polyline.insert(polyline.end(), pts.begin(), pts.end());
-        ++pieces;
       }
       if (bad || polyline.empty()) continue;
       if (polyline.size() > static_cast<size_t>(records::kMaxLinkPoints))
         v.faults.push_back(what + ": " + std::to_string(polyline.size()) +
                            " points, more than 200");
-      (void)pieces;
       if (from != rec_of.end()) {
         const MapCityRecord& r = atlas.locations[from->second];
         if (!(polyline.front() == IntPoint{r.LocationX, r.LocationY}))
