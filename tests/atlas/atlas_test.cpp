@@ -33,12 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using records::MapCityRecord;
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 // The compiled data folder and the sources it came from, read once for the whole program.
 class CompiledData : public ::testing::Test {
  protected:

@@ -30,12 +30,6 @@ using records::HighwayLinkRecord;
 using records::HighwaySegmentRecord;
 using records::MapCityRecord;
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 // "ZRV32.DBF record 12 ILCH", the way the faults begin for a location.
 std::string RecordName(const Atlas& atlas, size_t i) {
   return "ZRV32.DBF record " + std::to_string(i + 1) + " " + Trim(atlas.locations[i].MapCityCode);

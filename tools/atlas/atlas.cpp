@@ -75,6 +75,13 @@ std::string WriteAtlasFiles(const Atlas& atlas, const std::string& dir) {
 
 }  // namespace
 
+std::string Trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
 std::string ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/records/highway.h"
@@ -43,6 +44,10 @@ std::string Compile(const Options& options);
 
 // The names of every file Compile writes into the data folder.
 std::vector<std::string> OutputFiles();
+
+// `s` without the spaces, tabs and carriage returns at its ends: a padded record text or a
+// source line.
+std::string Trim(std::string_view s);
 
 // The whole file, or a message naming it.
 std::string ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);

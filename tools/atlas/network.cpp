@@ -10,6 +10,7 @@
 #include <queue>
 #include <set>
 
+#include "tools/atlas/atlas.h"
 #include "tools/atlas/labels.h"
 
 namespace zrv::atlas {
@@ -125,16 +126,9 @@ double Hausdorff(const std::vector<Point>& a, const std::vector<Point>& b) {
   return std::max(one_way(a, b), one_way(b, a));
 }
 
-std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(' ');
-  return s.substr(a, b - a + 1);
-}
-
 // "35I" -> "I-35," as the leg's highway text shows it.
 std::string HighwayItem(const std::string& name) {
-  const std::string n = Trimmed(name);
+  const std::string n = Trim(name);
   if (n.empty()) return "";
   return std::string(1, n.back()) + "-" + n.substr(0, n.size() - 1) + ",";
 }
@@ -1234,7 +1228,7 @@ class Builder {
           bool ok = true;
           for (const std::string& nm : group) {
             const IntPoint p = ToInt(Point{x, at.y});
-            const int len = static_cast<int>(Trimmed(nm).size());
+            const int len = static_cast<int>(Trim(nm).size());
             const PixelBox box = placer3_.HighwayNumberBox(p, len);
             for (const PixelBox& b : boxes) ok = ok && !b.Overlaps(box);
             if (!ok || !placer3_.Free(box) || !kKeepInside.Contains(ToPoint(p))) {
@@ -1483,7 +1477,7 @@ class Builder {
     for (size_t i = 0; i < atlas_.locations.size(); ++i)
       rec_of[atlas_.locations[i].MapCityCode] = static_cast<int>(i);
     auto name_of = [&](size_t i) {
-      return Trimmed(atlas_.locations[i].MapCityName) + ", " + atlas_.locations[i].MapCityState;
+      return Trim(atlas_.locations[i].MapCityName) + ", " + atlas_.locations[i].MapCityState;
     };
     // The largest trip each network allows within the route's points: over every pair of
     // level-2 cities, the longest shortest trip that still fits.

@@ -13,6 +13,7 @@
 #include "shared/records/map_layers.h"
 #include "support/biostext.h"
 #include "support/planar.h"
+#include "tools/atlas/atlas.h"
 #include "tools/atlas/geo.h"
 #include "tools/atlas/picture.h"
 
@@ -199,12 +200,6 @@ void DrawBaseLayers(const Atlas& atlas, const Window& w) {
 // ---- The renders --------------------------------------------------------------------------------
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 // A level's window of the map, drawn as the map draws levels 2 and 3 from the vector files.
 struct LevelView {

@@ -6,17 +6,13 @@
 #include <fstream>
 #include <map>
 
+#include "tools/atlas/atlas.h"
+
 namespace zrv::atlas {
 namespace {
 
 using records::HighwayLinkRecord;
 using records::MapCityRecord;
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 std::string Format(const char* format, auto... args) {
   char text[512];

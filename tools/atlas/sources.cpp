@@ -5,15 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/atlas/atlas.h"
+
 namespace zrv::atlas {
 namespace {
-
-std::string Trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-  return std::string(s.substr(a, b - a));
-}
 
 bool ParseDouble(const std::string& text, double& out) {
   if (text.empty()) return false;

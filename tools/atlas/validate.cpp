@@ -37,12 +37,6 @@ constexpr int kSearchRadius2 = 50, kSearchRadius3 = 10;
 // The viewport of the national picture and the extent it shows.
 constexpr double kViewLeft = 11, kViewTop = 76, kViewRight = 629, kViewBottom = 441;
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 std::string NameOf(const MapCityRecord& r) {
   return Trim(r.MapCityCode) + " (" + Trim(r.MapCityName) + ", " + r.MapCityState + ")";
 }
