@@ -194,17 +194,13 @@ void DrawIcon(const Atlas& atlas, int n, int fx) {
 
 constexpr const char kTitle[] = "ZARVELIN ROAD TRIP PLANNER";
 
-// Pixel of the national viewport <-> world point, as the map's window maps them.
-double WorldX(double px) {
-  return kNationalExtent.x1 +
-         (px - kViewLeft) * (kNationalExtent.x2 - kNationalExtent.x1) / (kViewRight - kViewLeft);
-}
-double WorldY(double py) {
-  return kNationalExtent.y1 +
-         (py - kViewTop) * (kNationalExtent.y2 - kNationalExtent.y1) / (kViewBottom - kViewTop);
-}
-
 }  // namespace
+
+Point NationalPixelToWorld(double px, double py) {
+  const Rect& e = kNationalExtent;
+  return Point{e.x1 + (px - kViewLeft) * (e.x2 - e.x1) / (kViewRight - kViewLeft),
+               e.y1 + (py - kViewTop) * (e.y2 - e.y1) / (kViewBottom - kViewTop)};
+}
 
 void DrawNationalScreenHere(const Atlas& atlas) {
   rt::Screen(12);
@@ -378,7 +374,7 @@ std::string CheckAbbreviationCells(const std::vector<uint8_t>& pixels,
       continue;
     }
     auto in_state = [&](double px, double py) {
-      const Point w{WorldX(px), WorldY(py)};
+      const Point w = NationalPixelToWorld(px, py);
       bool in = false;
       for (const auto& ring : rings) in = in != InsideRing(ring, w);
       return in;

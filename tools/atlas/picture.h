@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/atlas/atlas.h"
+#include "tools/atlas/geo.h"
 #include "tools/atlas/sources.h"
 
 namespace zrv::atlas {
@@ -28,6 +29,9 @@ std::string WriteRenders(const Atlas& atlas, const std::string& preview_dir);
 // The national screen as WriteNationalPicture draws it, without writing a file: 640 x 480
 // colour numbers, row by row, into `pixels`. Returns an empty string or the fault.
 std::string DrawNationalScreen(const Atlas& atlas, std::vector<uint8_t>& pixels);
+
+// The world point of a pixel of the national picture's viewport, as the map's window maps it.
+Point NationalPixelToWorld(double px, double py);
 
 // Where the map writes the 48 state abbreviations over the national picture: a text of two
 // characters at a pixel row and a byte column (from 1), each cell 16 x 16 pixels. Cells on

@@ -155,12 +155,6 @@ std::vector<uint8_t> DecodePicture(const std::vector<uint8_t>& pcx, std::string&
 
 }  // namespace
 
-Point NationalPixelToWorld(double px, double py) {
-  const Rect& e = kNationalExtent;
-  return Point{e.x1 + (px - kViewLeft) * (e.x2 - e.x1) / (kViewRight - kViewLeft),
-               e.y1 + (py - kViewTop) * (e.y2 - e.y1) / (kViewBottom - kViewTop)};
-}
-
 bool StateShape::Contains(Point p) const {
   return InRings(rings, p);
 }

@@ -58,9 +58,6 @@ struct DataFolder {
 // The record files must read; the others are checked by the validator when present.
 std::string ReadDataFolder(const std::string& dir, DataFolder& out);
 
-// The world point of a viewport pixel of the national picture.
-Point NationalPixelToWorld(double px, double py);
-
 // A state's rings in world units.
 struct StateShape {
   std::string state;
