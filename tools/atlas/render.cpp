@@ -184,6 +184,17 @@ void DrawPolylines(const std::vector<MapPointRecord>& r, int16_t colour, uint16_
 
 }  // namespace
 
+bool ShownAt(const records::MapCityRecord& r, int level) {
+  const auto k = static_cast<size_t>(level - 2);
+  return r.LabelOffsetX[k] != 0 || r.LabelOffsetY[k] != 0.0f;
+}
+
+bool NamedAt(const records::MapCityRecord& r, int level) {
+  if (!ShownAt(r, level) || r.LevelDigit - '0' > level) return false;
+  return r.LevelDigit == records::kLevelTwoDigit ||
+         (r.LevelDigit == records::kLevelThreeDigit && Trim(r.MapCityName).rfind("Jct", 0) != 0);
+}
+
 void DrawBaseLayers(const Atlas& atlas, const Window& w) {
   rt::ViewOff();
   rt::View(kViewLeft, kViewTop, kViewRight, kViewBottom);
@@ -277,7 +288,7 @@ void DrawLocations(const Atlas& atlas, const LevelView& v) {
   for (const records::MapCityRecord& loc : atlas.locations) {
     const float x = F(loc.LocationX), y = F(loc.LocationY);
     if (Outside(v.window, x, y, 12, 12, 12, 12)) continue;
-    if (loc.LabelOffsetX[e] == 0 && loc.LabelOffsetY[e] == 0) continue;
+    if (!ShownAt(loc, v.level)) continue;
     const bool capital = loc.KindLetter == 'C';
     const float radius = v.level == 2 ? 10.f : capital ? 8.f : 6.f;
     int16_t colour = v.level == 2 ? 4 : capital ? 12 : 11;
@@ -287,10 +298,7 @@ void DrawLocations(const Atlas& atlas, const LevelView& v) {
     rt::Paint(x, y, colour, colour);
     if (loc.CityMapFlag == 'Y') rt::Circle(x, y, radius, 15);
     const std::string name = Trim(loc.MapCityName);
-    const int digit = loc.LevelDigit - '0';
-    const bool named = digit <= v.level && (loc.LevelDigit == '2' ||
-                                            (loc.LevelDigit == '3' && name.rfind("Jct", 0) != 0));
-    if (!named || name.empty()) continue;
+    if (!NamedAt(loc, v.level) || name.empty()) continue;
     const double px = std::nearbyint(rt::PMap(x, 0));
     const double py = rt::PMap(y, 1);
     const int ty = static_cast<int>(std::nearbyint(py + loc.LabelOffsetY[e] * 16.0 + 76.0));

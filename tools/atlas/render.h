@@ -50,6 +50,12 @@ class DrawingMachine {
 // the defaults of the 640 x 480 mode.
 void SetMapPalette();
 
+// Whether the map shows the location at zoom level 2, 3 or 4 (a label offset for the level),
+// and whether it writes its name there too (its level digit allows the level, and junctions
+// are never named below level 4).
+bool ShownAt(const records::MapCityRecord& r, int level);
+bool NamedAt(const records::MapCityRecord& r, int level);
+
 // Redraws the viewport for `window` as the map does for its base layers: the view cleared and
 // filled with the land colour, then the outlines, the areas, the paint seeds and the line layer.
 // Sets the viewport and the world window and leaves them set.

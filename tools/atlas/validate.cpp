@@ -16,6 +16,7 @@
 #include "tools/atlas/layers.h"
 #include "tools/atlas/picture.h"
 #include "tools/atlas/raster.h"
+#include "tools/atlas/render.h"
 #include "tools/atlas/sources.h"
 
 namespace zrv::atlas {
@@ -44,11 +45,6 @@ std::string NameOf(const MapCityRecord& r) {
 std::string LinkName(bool near, size_t index, const HighwayLinkRecord& l) {
   return std::string(near ? "ZRV31.IDX" : "ZRV32.IDX") + " link " + std::to_string(index + 1) +
          " " + l.LinkFromCode + "-" + l.LinkToCode;
-}
-
-bool ShownAt(const MapCityRecord& r, int level) {
-  const auto k = static_cast<size_t>(level - 2);
-  return r.LabelOffsetX[k] != 0 || r.LabelOffsetY[k] != 0.0f;
 }
 
 // The points of a segment before its first 9999.
@@ -556,12 +552,8 @@ void CheckLabels(const Atlas& atlas, Validation& v) {
     }
     int names = 0;
     for (const MapCityRecord& r : atlas.locations) {
-      if (!ShownAt(r, level)) continue;
       const std::string name = Trim(r.MapCityName);
-      const bool named =
-          r.LevelDigit == records::kLevelTwoDigit ||
-          (level == 3 && r.LevelDigit == records::kLevelThreeDigit && name.rfind("Jct", 0) != 0);
-      if (!named || name.empty()) continue;
+      if (!NamedAt(r, level) || name.empty()) continue;
       const PixelBox box =
           boxes.NameBox(IntPoint{r.LocationX, r.LocationY}, static_cast<int>(name.size()),
                         LabelOffset{r.LabelOffsetX[e], r.LabelOffsetY[e]});
