@@ -109,8 +109,9 @@ TEST_F(CompiledCities, BrokenCopiesGiveTheirFaults) {
        [](Atlas&, CityData& d) {
          auto& f = d.points[0];
          auto it = std::find_if(f.begin(), f.end(), [](auto& p) { return p.PoiCityCode == "TXAU"; });
-         f.push_back(*it);
+         const records::PoiRecord moved = *it;
          f.erase(it);
+         f.push_back(moved);
        },
        "not in one run"},
       {"no 9999",
