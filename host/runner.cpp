@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "host/console.h"
+#include "host/printer_command.h"
 #include "host/script_compiler.h"
 #include "platform/runtime/runtime.h"
 
@@ -110,6 +111,8 @@ const char* UsageText() {
          "  --adapter vga|vga-mono|ega|cga|hercules|hercules-driver\n"
          "  --relative-mouse      relative mouse motion with the driver's mickey ratio\n"
          "  --start HH:MM:SS      time of day when the PC starts (default 09:00:00)\n"
+         "  --printer-command CMD also pipe every print job to CMD (words, no shell),\n"
+         "                        for example 'lp -o raw'; the jobs stay in the printer folder\n"
          "  /B                    passed to the programs on their command line\n";
 }
 
@@ -140,6 +143,10 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& o, bo
        : a == "--data"     ? o.data_dir
        : a == "--user"     ? o.user_dir
                            : o.machine_path) = v;
+    } else if (a == "--printer-command") {
+      if (!value(v)) return "--printer-command needs a command";
+      o.printer_command = SplitCommand(v);
+      if (o.printer_command.empty()) return "--printer-command needs a command";
     } else if (a == "--max-virtual" || a == "--max-wall") {
       if (!value(v)) return a + " needs a number of seconds";
       const auto ns = Seconds(v);
@@ -333,6 +340,8 @@ int Run(RunOptions o) {
     _exit(machine::kStatusHandOverFailed);
   }
 
+  std::optional<PrinterCommand> printer_command;
+  if (!o.printer_command.empty()) printer_command.emplace(o.printer_command);
   const int64_t started = MonotonicNs();
   int64_t asked_at = 0;
   bool asked_to_stop = false;
@@ -361,12 +370,14 @@ int Run(RunOptions o) {
       killed_for_wall = true;
       kill(child, SIGKILL);
     }
+    if (printer_command) printer_command->Poll(m);
     if (console == nullptr) {
       timespec pause{0, 5'000'000};
       nanosleep(&pause, nullptr);
     }
   }
   console.reset();  // the window closes with the system
+  if (printer_command) printer_command->Finish(m);
 
   int status = 0;
   if (killed_for_wall) {
