@@ -4,9 +4,9 @@
 #include <string>
 
 #include "forms/formcfg.h"
-#include "platform/keyboard/keyboard.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 #include "shared/file_names.h"
@@ -42,7 +42,7 @@ void AllocateFormArrays() {
   rt::Cls();
   rt::Print("Please load the resident Hercules graphics driver before running this program.");
   rt::Print("Press any key to end.", rt::LineEnd::kStay);
-  keyboard::WaitKey();
+  rt::WaitKey();
   rt::End(0);
 }
 
