@@ -186,5 +186,7 @@ void ClearInjections();
 // "dos fail CODE [FN] [COUNT]" or "dos clear". FN is the function in hex ("3F", "3Fh") or
 // "any"; COUNT as in Injection (default 1). Returns an empty string or what is wrong.
 std::string InjectRule(std::string_view rule);
+// The same check without injecting anything (zrv checks a script's rules before the run).
+std::string CheckInjectRule(std::string_view rule);
 
 }  // namespace zrv::dos
