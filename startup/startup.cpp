@@ -1,10 +1,13 @@
 #include "startup/startup.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "forms/formcfg.h"
+#include "platform/dos/dos.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
@@ -51,12 +54,24 @@ void AllocateFormArrays() {
   rt::Print("Please load the resident Hercules graphics driver before running this program.");
   rt::Print("Press any key to end.", rt::LineEnd::kStay);
   keyboard::WaitKey();
-  rt::End(0);
+  rt::End(rt::kStatusRefused, "the resident Hercules graphics driver is not loaded");
 }
 
-// Reads the settings record into OptionFlags and SpeedFactor. A missing or short file, or one
-// whose speed percentage is not positive (the map divides driving times by it), gives the
-// settings the system ships with; the next save of the settings screen writes the file.
+// What the settings screen can save: the two option letters, the printer letter of a shipped
+// file or of a save, and a speed percentage the speed field accepts.
+constexpr int16_t kLowestSpeedPercent = 25;
+constexpr int16_t kHighestSpeedPercent = 150;
+
+bool Plausible(const records::SettingsRecord& r) {
+  auto option = [](char c) { return c == records::kOptionOn || c == records::kOptionOff; };
+  return r.SpeedPercent >= kLowestSpeedPercent && r.SpeedPercent <= kHighestSpeedPercent &&
+         option(r.LabelOption) && option(r.HighwayOption) &&
+         (r.PrinterKind == records::kLaserPrinter || r.PrinterKind == records::kSavedPrinterKind);
+}
+
+// Reads the settings record into OptionFlags and SpeedFactor. A missing, short or damaged file
+// (letters the screen never writes, a speed the map would divide driving times by wrongly)
+// gives the settings the system ships with; the next save of the settings screen writes it.
 void LoadSettings() {
   records::SettingsRecord settings{kDefaultSpeedPercent, records::kOptionOn, records::kOptionOn,
                                    records::kSavedPrinterKind};
@@ -68,7 +83,7 @@ void LoadSettings() {
       std::array<uint8_t, records::SettingsRecord::kSize> bytes{};
       rt::GetRecord(kSettingsFile, 1, bytes);
       const auto read = records::Decode<records::SettingsRecord>(bytes);
-      if (read && read->SpeedPercent > 0) settings = *read;
+      if (read && Plausible(*read)) settings = *read;
     }
     rt::Close(kSettingsFile);
   }
@@ -76,12 +91,31 @@ void LoadSettings() {
   SharedState.SpeedFactor = static_cast<float>(settings.SpeedPercent) / 100.0f;
 }
 
-void DeleteIfPresent(int entry) {
-  const std::string name = Trimmed(SharedState.FileNameTable(entry));
-  if (FileExists(name) != 0) rt::Kill(name);
+int g_delete_error = 0;
+
+rt::ErrorAction NoteDeleteError(int number) {
+  g_delete_error = number;
+  return rt::ErrorAction::kResumeNext;
 }
 
 }  // namespace
+
+// A working file left from the last trip that cannot be deleted stays; the map starts a fresh
+// trip over it as it would over none.
+void DeleteIfPresent(int entry) {
+  const std::string name = Trimmed(SharedState.FileNameTable(entry));
+  if (FileExists(name) == 0) return;
+  g_delete_error = 0;
+  rt::OnError(&NoteDeleteError);
+  rt::Kill(name);
+  rt::OffError();
+  if (g_delete_error != 0) {
+    std::string path = dos::HostPath(name);
+    if (path.empty()) path = name;
+    std::fprintf(stderr, "%s: the working file %s cannot be deleted (%s); it stays\n",
+                 rt::CurrentProgram().c_str(), path.c_str(), rt::ErrorText(g_delete_error));
+  }
+}
 
 void StartupChecks() {
   SharedStateBlock& s = SharedState;
@@ -100,7 +134,7 @@ void StartupChecks() {
     rt::Cls();
     rt::Locate(13, 12);
     rt::Print("*** Monitor is not capable of 16 color VGA graphics ***");
-    rt::End(0);
+    rt::End(rt::kStatusRefused, "Monitor is not capable of 16 color VGA graphics");
   }
   rt::Screen(12);
   MouseReset(present);

@@ -10,6 +10,10 @@ namespace zrv::startup {
 // settings, working files, then the screen the code asks for.
 void StartupChecks();
 
+// Deletes the file of FileNameTable entry `entry` when it exists. One that cannot be deleted
+// (a read-only user folder) is named in the terminal and stays; the program goes on.
+void DeleteIfPresent(int entry);
+
 // The settings the shipped file would give when ZRV32.DTA is missing or too short.
 inline constexpr int16_t kDefaultSpeedPercent = 100;
 

@@ -618,6 +618,14 @@ uint32_t ProgramGeneration() {
   return g_generation;
 }
 
+std::string HostPath(std::string_view name) {
+  const Name n = ParseName(name);
+  if (n.kind != NameKind::kPlain) return {};
+  if (const Entry* e = Find(g_user, n.text)) return PathOf(g_user, e->host);
+  if (const Entry* e = Find(g_shipped, n.text)) return PathOf(g_shipped, e->host);
+  return {};
+}
+
 // ---- Names --------------------------------------------------------------------------------------
 
 Name ParseName(std::string_view s) {
