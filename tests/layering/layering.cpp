@@ -117,4 +117,21 @@ std::vector<LayerViolation> LayerViolations(const fs::path& root) {
   return found;
 }
 
+std::vector<std::string> FoldersWithoutReadme(const fs::path& root) {
+  std::vector<std::string> missing;
+  for (const fs::directory_entry& top : fs::directory_iterator(root)) {
+    const std::string name = top.path().filename().string();
+    if (!top.is_directory() || name == "build" || name.starts_with(".")) continue;
+    if (fs::exists(top.path() / "README.md")) continue;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(top.path())) {
+      if (e.is_regular_file() && IsSource(e.path())) {
+        missing.push_back(name);
+        break;
+      }
+    }
+  }
+  std::sort(missing.begin(), missing.end());
+  return missing;
+}
+
 }  // namespace zrv::test

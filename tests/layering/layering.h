@@ -29,4 +29,8 @@ struct LayerViolation {
 // a rule above.
 std::vector<LayerViolation> LayerViolations(const std::filesystem::path& root);
 
+// The top-level folders under `root` that hold source files (.h, .cpp) but no README.md, which
+// says what each of their files holds.
+std::vector<std::string> FoldersWithoutReadme(const std::filesystem::path& root);
+
 }  // namespace zrv::test

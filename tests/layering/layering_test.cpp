@@ -27,6 +27,10 @@ TEST(Layering, TheSourceTreeKeepsItsLayers) {
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
+TEST(Layering, EveryFolderOfSourcesHasAReadme) {
+  EXPECT_EQ(FoldersWithoutReadme(ZRV_SOURCE_DIR), std::vector<std::string>{});
+}
+
 class LayeringOfAHandMadeTree : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,6 +100,14 @@ TEST_F(LayeringOfAHandMadeTree, BuildFoldersAndTestsAreLeftOut) {
   Write("tests/support/y_test.cpp", "#include \"host/console.h\"");
   Write("support/notes.txt", "#include \"forms/formcfg.h\"");
   EXPECT_TRUE(LayerViolations(root_).empty());
+}
+
+TEST_F(LayeringOfAHandMadeTree, AFolderOfSourcesWithoutAReadmeIsNamed) {
+  Write("map/gwmap.cpp", "#include \"map/gwmap.h\"");
+  Write("city/README.md", "# city");
+  Write("city/citymap.cpp", "");
+  Write("data/src/cities.csv", "");
+  EXPECT_EQ(FoldersWithoutReadme(root_), std::vector<std::string>{"map"});
 }
 
 }  // namespace
