@@ -27,7 +27,7 @@
 #include "forms/nonotesg.h"
 #include "forms/noscroll.h"
 #include "forms/scrollb.h"
-#include "platform/keyboard/keyboard.h"
+#include "platform/runtime/keys.h"
 #include "platform/runtime/sound.h"
 #include "platform/runtime/text.h"
 #include "shared/shared_state.h"
@@ -829,7 +829,7 @@ bool EnterField(FormTextArray& texts, FieldArray& fields, FormState& s, int16_t&
 // ---- Event reading --------------------------------------------------------------------------
 
 Text ReadKeyText() {
-  return keyboard::KeyText(keyboard::ReadKey());
+  return rt::InKey();
 }
 
 void SetMouseCell(FormState& s, int16_t x, int16_t y) {
