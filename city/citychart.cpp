@@ -2,8 +2,8 @@
 
 #include "city/citydb.h"
 #include "city/citymap.h"
-#include "platform/keyboard/keyboard.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/keys.h"
 #include "platform/runtime/sound.h"
 #include "shared/shared_state.h"
 #include "support/biostext.h"
@@ -71,7 +71,7 @@ bool LoadCityData() {
     rt::Beep();
     DrawTextAtY(kStatusRow, kStatusColumn,
                 kErrorPrefix + " City data not found." + std::string(55, ' '), kErrorColour);
-    keyboard::WaitKey();
+    rt::WaitKey();
     return false;
   }
   FillCityDataTexts(*found, picked, ChartTexts());

@@ -4,9 +4,10 @@
 #include <span>
 
 #include "platform/runtime/files.h"
+#include "shared/file_names.h"
 #include "shared/shared_state.h"
 #include "support/filelayer.h"
-#include "support/keyhook.h"
+#include "platform/runtime/ticks.h"
 #include "support/mouse.h"
 
 namespace zrv::city {
@@ -14,8 +15,6 @@ namespace zrv::city {
 namespace {
 
 constexpr int16_t kCityFile = 1;
-// The BIOS tick count runs from 0 to this value, then starts again at midnight.
-constexpr int32_t kTicksPerDay = 0x1800B0;
 
 }  // namespace
 
@@ -25,15 +24,9 @@ const TwinCity* TwinOf(const std::string& code) {
   return nullptr;
 }
 
-std::string FileNameOf(int entry) {
-  std::string name = SharedState.FileNameTable(entry);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 std::optional<records::CityRecord> FindCityRecord(const std::string& code) {
   rt::CloseAll();
-  const std::string name = FileNameOf(kCityDatabaseEntry);
+  const std::string name = FileName(FileEntry::kCityDatabase);
   // Opening a missing random file would create it; the shipped data is read, never made.
   if (name.empty() || FileExists(name) == 0) return std::nullopt;
   const std::string key = PadRight(code.substr(0, 4), 4);
@@ -89,21 +82,12 @@ std::string PadRight(const std::string& text, size_t width) {
   return out;
 }
 
-void WaitTicks(int32_t ticks) {
-  const int32_t start = BiosTickCount();
-  for (;;) {
-    int32_t passed = BiosTickCount() - start;
-    if (passed < 0) passed += kTicksPerDay;
-    if (passed >= ticks) return;
-  }
-}
-
 void WaitForClick() {
   for (;;) {
     int16_t x = 0, y = 0, buttons = 0;
     MouseState(x, y, buttons);
     if (buttons == 1 || buttons == 2) return;
-    WaitTicks(SharedState.ClickPollTicks);
+    rt::DelayTicks(SharedState.ClickPollTicks);
   }
 }
 

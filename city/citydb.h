@@ -10,7 +10,6 @@
 
 namespace zrv::city {
 
-inline constexpr int kCityDatabaseEntry = 8;  // ZRV31.DBF in FileNameTable
 inline constexpr int16_t kStatusRow = 455;
 inline constexpr int16_t kStatusColumn = 3;
 inline constexpr int16_t kPromptColour = 0x0701;
@@ -31,9 +30,6 @@ inline constexpr TwinCity kTwinCities[] = {{"MNSP", "MNMI", "St Paul"}, {"FLTA",
 // The twin entry of a picked code, or nullptr.
 const TwinCity* TwinOf(const std::string& code);
 
-// The FileNameTable entry `entry` without its trailing blanks.
-std::string FileNameOf(int entry);
-
 // Searches ZRV31.DBF from record 1 for the first record whose key is the first four characters
 // of `code`. Every file is closed first and the database again afterwards. A missing database
 // is not created: it finds nothing, as an empty one does.
@@ -48,9 +44,6 @@ std::string TrimBlanks(const std::string& text);
 
 // `text` padded with blanks to `width` (cut at `width` when longer).
 std::string PadRight(const std::string& text, size_t width);
-
-// Waits `ticks` BIOS clock ticks, across midnight too.
-void WaitTicks(int32_t ticks);
 
 // Reads the mouse, waiting ClickPollTicks ticks between reads, until exactly the left or the
 // right button alone is down.

@@ -95,8 +95,8 @@ void ShowCityPOIs(int16_t selection) {
   p = PoiState{};
   SetCityView();
   MouseHide();
-  for (const int entry : kPoiFileEntries)
-    if (LoadCityPOIs(FileNameOf(entry))) break;
+  for (const FileEntry entry : kPoiFileEntries)
+    if (LoadCityPOIs(FileName(entry))) break;
   rt::ViewOff();
   rt::WindowScreen(0, 0, 639, 479);
   SharedState.FormConfig(forms::CfgListRows) = kListRows;

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/file_names.h"
 #include "shared/records/poi.h"
 
 namespace zrv::city {
 
-inline constexpr int kPoiFileEntries[] = {23, 28, 29};  // ZRV33.DTC, ZRV33.DTW, ZRV33.DTE
+// The point files in the order they are searched.
+inline constexpr FileEntry kPoiFileEntries[] = {FileEntry::kPoiFileDtc, FileEntry::kPoiFileDtw,
+                                                FileEntry::kPoiFileDte};
 inline constexpr int kMaxPoints = 40;
 inline constexpr int16_t kListWidth = 21;
 inline constexpr int16_t kListRows = 15;

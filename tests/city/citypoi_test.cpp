@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <filesystem>
 #include <span>
 #include <vector>
 
 #include "city/citydb.h"
 #include "city/citypoi.h"
 #include "city_screen.h"
+#include "platform/dos/dos.h"
 #include "platform/runtime/files.h"
 #include "support/filelayer.h"
 
@@ -32,11 +35,27 @@ class PoiFiles : public CityScreen {
  protected:
   void SetUp() override {
     CityScreen::SetUp();
+    // The point files go to a user folder of the test's own.
+    char templ[] = "/tmp/zrv-poi-XXXXXX";
+    dir_ = mkdtemp(templ);
+    std::filesystem::create_directories(dir_ / "user");
+    std::filesystem::create_directories(dir_ / "data");
+    machine::Config& config = m().header.config;
+    std::strcpy(config.user_dir, (dir_ / "user").c_str());
+    std::strcpy(config.data_dir, (dir_ / "data").c_str());
+    dos::Install();
     SharedState.FileNameTable(23) = "ZRV33.DTC   ";
     SharedState.FileNameTable(28) = "ZRV33.DTW   ";
     SharedState.FileNameTable(29) = "ZRV33.DTE   ";
     SharedState.SelectedCityCode = "TXAU";
   }
+  void TearDown() override {
+    CityScreen::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+
   // Writes `points` as a point file, `extra` bytes of one more record behind them.
   static void WriteFile(const std::string& name, const std::vector<PoiRecord>& points,
                         size_t extra = 0, const PoiRecord& partial = {}) {
@@ -59,8 +78,8 @@ TEST_F(PoiFiles, OnlyTheFirstFileWithTheCityIsUsed) {
   WriteFile("ZRV33.DTE", {Point("TXAU", "Elsewhere", 400, 400)});
   SetCityView();
   bool found = false;
-  for (const int entry : kPoiFileEntries)
-    if ((found = LoadCityPOIs(FileNameOf(entry)))) break;
+  for (const FileEntry entry : kPoiFileEntries)
+    if ((found = LoadCityPOIs(FileName(entry)))) break;
   ASSERT_TRUE(found);
   const PoiState& p = city::Points();
   EXPECT_EQ(p.PoiFileName, "ZRV33.DTW");
@@ -75,7 +94,7 @@ TEST_F(PoiFiles, OnlyTheFirstFileWithTheCityIsUsed) {
 
 TEST_F(PoiFiles, MissingFilesReadAsEmptyAndStayMissing) {
   SetCityView();
-  for (const int entry : kPoiFileEntries) EXPECT_FALSE(LoadCityPOIs(FileNameOf(entry)));
+  for (const FileEntry entry : kPoiFileEntries) EXPECT_FALSE(LoadCityPOIs(FileName(entry)));
   for (const char* name : {"ZRV33.DTC", "ZRV33.DTW", "ZRV33.DTE"}) EXPECT_EQ(FileExists(name), 0);
 }
 
