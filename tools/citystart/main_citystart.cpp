@@ -70,6 +70,9 @@ std::vector<Pick> CitiesWithMaps() {
 
 void DrawList(const std::vector<Pick>& picks) {
   rt::Screen(12);
+  // Back from the city screens the map's window and viewport are in force.
+  rt::ViewOff();
+  rt::WindowOff();
   std::string header;
   if (PcxOpen(FileName(FileEntry::kNationalMapPicture), header) == 0) {
     PcxDecodeToPlanes(0);
@@ -121,16 +124,16 @@ void Start() {
     rt::Screen(12);
     citystart::PressCityButton();
   }
-  DrawList(picks);
   int16_t present = 0;
   MouseReset(present);
+  DrawList(picks);
   MouseShow();
-  // Only a press made on this screen picks: a release left from the screen before does not.
+  // The reset clears the press counts: only a press made on this screen picks, not a release
+  // left from the screen before.
   int16_t state = 0, presses = 0, x = 0, y = 0;
-  MouseButtonPresses(0, state, presses, x, y);
   for (;;) {
     if (rt::InKey() == "\x1b") return;
-    MouseButtonPresses(0, state, presses, x, y);
+    MouseButtonPresses(1, state, presses, x, y);
     const int entry = presses > 0 ? EntryAt(x, y, picks.size()) : -1;
     if (entry >= 0) {
       MouseHide();
