@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "forms/formcfg.h"
+#include "platform/runtime/runtime.h"
 #include "shared/shared_state.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/text.h"
@@ -95,7 +96,8 @@ void StartOnAHerculesCardWithAKeyWaiting() {
 
 TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(StartOnAHerculesCardWithAKeyWaiting(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(StartOnAHerculesCardWithAKeyWaiting(),
+              ::testing::ExitedWithCode(rt::kStatusRefused), "");
 }
 
 }  // namespace
