@@ -5,7 +5,6 @@
 
 #include "forms/formcfg.h"
 #include "forms/formstart.h"
-#include "platform/dos/dos.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
@@ -40,7 +39,7 @@ void DeleteIfPresent(FileEntry entry) {
   rt::Kill(name);
   rt::OffError();
   if (g_delete_error != 0) {
-    std::string path = dos::HostPath(name);
+    std::string path = rt::HostPath(name);
     if (path.empty()) path = name;
     std::fprintf(stderr, "%s: the working file %s cannot be deleted (%s); it stays\n",
                  rt::CurrentProgram().c_str(), path.c_str(), rt::ErrorText(g_delete_error));

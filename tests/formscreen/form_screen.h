@@ -163,13 +163,21 @@ class FormScreen : public ::testing::Test {
   void Run(const std::string& script, const std::string& args = "") {
     // The form screen takes one key per pass of its loop and the BIOS buffer holds 15, so keys
     // go one tick apart, as `type` sends characters; the first waits until the loop runs.
-    std::string paced;
+    // A script whose last line leaves the screen (Esc, F2) ends the system there: nothing may
+    // follow it, as a script fails on a command the ended system cannot carry out.
+    std::vector<std::string> script_lines;
     std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-      paced += line + "\n";
-      if (line.rfind("key ", 0) == 0) paced += "wait ticks 1\n";
+    for (std::string line; std::getline(lines, line);) script_lines.push_back(line);
+    const bool leaves = !script_lines.empty() &&
+                        (script_lines.back() == "key Esc" || script_lines.back() == "key F2");
+    std::string paced;
+    for (size_t i = 0; i < script_lines.size(); ++i) {
+      paced += script_lines[i] + "\n";
+      const bool last = i + 1 == script_lines.size();
+      if (script_lines[i].rfind("key ", 0) == 0 && !(last && leaves)) paced += "wait ticks 1\n";
     }
-    std::ofstream(dir_.path() / "script.txt") << "wait ticks 5\n" << paced << "wait ticks 3\nend\n";
+    std::ofstream(dir_.path() / "script.txt")
+        << "wait ticks 5\n" << paced << (leaves ? "" : "wait ticks 3\nend\n");
     std::vector<std::string> argv = {ZRV_COMMAND, "--headless",   "--script",
                                      (dir_.path() / "script.txt").string(),
                                      "--out",     out().string(), "--programs",
