@@ -62,6 +62,12 @@ bool WriteFile(WriteState& state, int width, int height, const uint8_t* pixels,
     png_set_pHYs(png, info, static_cast<png_uint_32>(format.dpi_x * 10000 / 254),
                  static_cast<png_uint_32>(format.dpi_y * 10000 / 254), PNG_RESOLUTION_METER);
   }
+  if (format.bit_depth == 1) {
+    // Printed pages are megapixels of long runs: the fastest deflate level and no row filters
+    // keep a 300 dpi page quick to write, and the runs compress well all the same.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     // libpng takes rows as non-const pointers but only reads them.

@@ -49,8 +49,10 @@ class Canvas {
   void Glyph(int x, int y, uint8_t code) {
     const uint8_t* font = bios::RomFont(16);
     if (font == nullptr) return;
+    if (x < 0 || y < 0 || x >= kMaxDots || y >= kMaxDots) return;
     for (int r = 0; r < 16; ++r) SetByte(x, y + r, font[code * 16 + r]);
-    width_ = std::max(width_, std::min(x + 8, kMaxDots));
+    // A blank is a character cell printed all the same.
+    Reserve(x + 8, y + 16);
   }
   bool Inked() const { return width_ > 0; }
   void Reserve(int width, int height) {
