@@ -31,9 +31,7 @@ constexpr const char* kScript =
     "printer fail-after 999 paperout\n"
     "wait ticks 100\n"
     "printer ready\n"
-    "key Enter\n"
-    "wait ticks 200\n"
-    "end\n";
+    "key Enter\n";  // the dump goes through and the system ends by itself
 
 class PrintRun : public ::testing::Test {
  protected:
