@@ -1,9 +1,10 @@
-// A stand-in launcher ZRV prints one line and hands over to ZRVPRINT (the same program under
-// another name), whose job that must end. ZRVPRINT prints as the map, itinerary and city screens do, so that a whole
-// headless run can show the printer: a text job of LPRINT and LPRINT USING lines under an error
-// trap that waits for a key and sends the line again, then a 3-second pause (the job ends), then
-// a sideways inverted PCL dump of its screen, again after a key when the dump fails. It ends the
-// system when the dump went through; Esc at a printer error gives up instead.
+// A stand-in launcher ZRV prints one line (in a window, after a key, so that the user can first
+// switch the printer off with Pause) and hands over to ZRVPRINT, the same program under another
+// name, whose hand-over must end that job. ZRVPRINT prints as the map, itinerary and city screens
+// will: a text job of LPRINT and LPRINT USING lines under an error trap that reports the error,
+// waits for a key and sends the line again, then a 3-second pause (the job ends), then a sideways
+// inverted PCL dump of its screen, again after a key when the dump fails. It ends the system when
+// the dump went through; Esc at a printer error gives up instead.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +42,9 @@ int main(int, char** argv) {
   const std::string name = std::filesystem::path(argv[0]).filename().string();
   zrv::rt::StartProgram(name.c_str());
   if (name == "ZRV") {
+    // In a window the user first gets a key's time to switch the printer off with Pause.
+    if (zrv::machine::M().header.config.headless == 0) zrv::keyboard::WaitKey();
+    zrv::rt::OnError(&PrinterTrap);
     zrv::rt::Lprint("HAND-OVER");
     zrv::rt::Chain("ZRVPRINT.EXE", 1);
   }
