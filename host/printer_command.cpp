@@ -85,14 +85,22 @@ void PrinterCommand::Poll(const machine::Machine& m) {
   while (handed_ != finished) {
     const uint32_t number = m.printer.finished[handed_ % machine::kPrinterJobRing];
     ++handed_;
-    Start(printer::JobPath(m, number));
+    queue_.push_back(printer::JobPath(m, number));
   }
   Reap(false);
+  while (running_.empty() && !queue_.empty()) {
+    const std::string job = queue_.front();
+    queue_.erase(queue_.begin());
+    Start(job);
+  }
 }
 
 void PrinterCommand::Finish(const machine::Machine& m) {
   Poll(m);
-  Reap(true);
+  while (!running_.empty() || !queue_.empty()) {
+    Reap(true);
+    Poll(m);
+  }
 }
 
 }  // namespace zrv::host

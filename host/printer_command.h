@@ -38,6 +38,8 @@ class PrinterCommand {
 
   std::vector<std::string> words_;
   uint32_t handed_ = 0;
+  // One job at a time, in the order they were printed, as a printer queue takes them.
+  std::vector<std::string> queue_;
   std::vector<Running> running_;
 };
 

@@ -529,6 +529,7 @@ int Run(RunOptions o) {
     }
   }
   g_child = 0;
+  // The last jobs go to the printer command before the window holds the end.
   if (printer_command) printer_command->Finish(m);
 
   int status = 0;

@@ -90,7 +90,6 @@ class Compiler {
   uint32_t line_;
 };
 
-// Compiles one line; returns an error message or an empty string.
 // printer STATE: port 1 enters STATE at once. printer fail-after N [STATE]: the printer takes N
 // more bytes, then enters STATE (offline when none is named).
 std::string CompilePrinter(const std::vector<std::string>& w, Compiler& c) {
@@ -113,6 +112,7 @@ std::string CompilePrinter(const std::vector<std::string>& w, Compiler& c) {
   return {};
 }
 
+// Compiles one line; returns an error message or an empty string.
 std::string CompileLine(const std::vector<std::string>& w, Compiler& c) {
   const std::string& cmd = w[0];
   auto is = [&](const char* name) { return strcasecmp(cmd.c_str(), name) == 0; };

@@ -261,6 +261,13 @@ TEST(PclJobs, AFormFeedOrAResetEndsThePage) {
   EXPECT_EQ(s.error, "");
   ASSERT_EQ(s.pages.size(), 1u);
   EXPECT_TRUE(s.pages[0].Dot(1, 0));
+  // Characters without a dot in their glyph still take their cells.
+  const std::string blanks = "\x1b*t75R\xff\xff";
+  const Rendered b = Render(Bytes(blanks.begin(), blanks.end()));
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_EQ(b.pages[0].width, 16);
+  EXPECT_EQ(b.pages[0].height, 16);
+  EXPECT_EQ(b.pages[0].rows.size(), 16u);
 }
 
 TEST(TextJobs, PrintOnAPageOfEightyColumns) {

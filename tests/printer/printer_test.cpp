@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,6 +129,28 @@ TEST_F(PrinterTest, AFolderThatCannotHoldTheJobAnswersAnIoError) {
   EXPECT_EQ(m().printer.bytes_accepted, 0u);
   fs::remove(drive_.user() / "printer");
   EXPECT_EQ(Print('A'), 0x90);
+}
+
+// A full disk: the job keeps what reached it, is not handed on as finished, and the next byte
+// answers an I/O error; the byte after that starts a new job.
+TEST_F(PrinterTest, AJobThatCannotBeWrittenAnswersTheNextByteAsAnIoError) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4;
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Send("more than the disk holds");
+  EndJob();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(m().printer.jobs_finished.load(), 0u);
+  EXPECT_EQ(ReadAll(Job(1)), "more");
+  EXPECT_EQ(Print('A'), kStatusSelected | kStatusIoError);
+  EXPECT_EQ(Print('B'), 0x90);
+  EndJob();
+  EXPECT_EQ(ReadAll(Job(2)), "B");
+  EXPECT_EQ(m().printer.jobs_finished.load(), 1u);
 }
 
 TEST_F(PrinterTest, TheConsoleKeyTogglesOffline) {

@@ -1,12 +1,10 @@
 #include "tools/print/render.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "platform/bios/bios.h"
+#include "platform/png/png_writer.h"
 
 namespace zrv::print {
 
@@ -51,8 +49,10 @@ class Canvas {
   void Glyph(int x, int y, uint8_t code) {
     const uint8_t* font = bios::RomFont(16);
     if (font == nullptr) return;
+    if (x < 0 || y < 0 || x >= kMaxDots || y >= kMaxDots) return;
     for (int r = 0; r < 16; ++r) SetByte(x, y + r, font[code * 16 + r]);
-    width_ = std::max(width_, std::min(x + 8, kMaxDots));
+    // A blank is a character cell printed all the same.
+    Reserve(x + 8, y + 16);
   }
   bool Inked() const { return width_ > 0; }
   void Reserve(int width, int height) {
@@ -484,34 +484,16 @@ bool JobText(const std::vector<uint8_t>& job, std::string& text, std::string& er
 
 std::string WritePagePng(const Page& page, const std::string& path) {
   if (page.width <= 0 || page.height <= 0) return "the page is empty";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return "cannot write " + path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return "cannot encode " + path;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(page.width),
-               static_cast<png_uint_32>(page.height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Dots per metre, as PNG records the resolution.
-  png_set_pHYs(png, info, static_cast<png_uint_32>(page.dpi_x * 10000 / 254),
-               static_cast<png_uint_32>(page.dpi_y * 10000 / 254), PNG_RESOLUTION_METER);
-  png_write_info(png, info);
   const size_t bytes = static_cast<size_t>((page.width + 7) / 8);
-  std::vector<uint8_t> row(bytes);
-  for (const std::vector<uint8_t>& dots : page.rows) {
+  std::vector<uint8_t> grey(bytes * static_cast<size_t>(page.height), 0xFF);
+  for (size_t y = 0; y < page.rows.size() && y < static_cast<size_t>(page.height); ++y) {
+    const std::vector<uint8_t>& dots = page.rows[y];
     // Grey 0 is black: a dot is a 0 bit.
-    for (size_t k = 0; k < bytes; ++k) row[k] = static_cast<uint8_t>(~(k < dots.size() ? dots[k] : 0));
-    png_write_row(png, row.data());
+    for (size_t k = 0; k < bytes && k < dots.size(); ++k) {
+      grey[y * bytes + k] = static_cast<uint8_t>(~dots[k]);
+    }
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(f) == 0;
-  return closed ? std::string() : "cannot write " + path;
+  return png::WriteBilevelPng(path, page.width, page.height, grey, page.dpi_x, page.dpi_y);
 }
 
 }  // namespace zrv::print
