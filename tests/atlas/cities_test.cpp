@@ -4,8 +4,12 @@
 // and the rules' faults on broken copies.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <string>
 
@@ -16,6 +20,8 @@
 
 namespace zrv::atlas {
 namespace {
+
+namespace fs = std::filesystem;
 
 class CityData_ : public ::testing::Test {
  protected:
@@ -219,6 +225,44 @@ TEST_F(CompiledCities, ThePointsOfTheTwinsAreOnTheirNeighboursMaps) {
   EXPECT_EQ(ybor->PoiCityCode, "FLTA");
   EXPECT_GT(ybor->PoiX, pier->PoiX);
   EXPECT_GT(ybor->PoiY, pier->PoiY);
+}
+
+// The street maps' own roads: each metro's beltway is on its map with its route label, and the
+// road table's faults name their line.
+TEST_F(CompiledCities, BeltwaysAreOnTheirMapsWithTheirLabels) {
+  const struct {
+    const char* city;
+    int16_t kind, number;
+  } cases[] = {{"GAAT", 1, 285}, {"TXHO", 1, 610}, {"TXSA", 1, 410}, {"MDBA", 1, 695},
+               {"MNMI", 1, 494}, {"TXAU", 3, 1},   {"TXAU", 2, 183}};
+  for (const auto& c : cases) {
+    const records::CityRecord* r = City(c.city);
+    ASSERT_NE(r, nullptr) << c.city;
+    bool labelled = false;
+    for (size_t k = 0; k < records::CityRecord::kMapEntries; ++k)
+      labelled |= r->CityMapX[k] == records::kCityLabelX - c.kind && r->CityMapY[k] == c.number;
+    EXPECT_TRUE(labelled) << c.city << " has no label " << c.kind << " " << c.number;
+  }
+
+  const fs::path dir = fs::temp_directory_path() / ("zrv-roads-" + std::to_string(getpid()));
+  const struct {
+    const char* text;
+    const char* fault;
+  } faults[] = {
+      {"S 30.1 -97.7\n", "beltways.txt:1: a point before the first ROUTE"},
+      {"ROUTE X-1 1S | one\nS 30.1\n", "beltways.txt:2: not S <lat> <lon>"},
+      {"ROUTE X-1 1S | one\nJ Jct 30.1 -97.7\n", "beltways.txt:2: not S <lat> <lon>"},
+      {"ROUTE X-1 1S | one\nS 30.1 -97.7\n", "beltways.txt:1: a road of fewer than two points"},
+  };
+  for (const auto& f : faults) {
+    fs::remove_all(dir);
+    fs::copy(fs::path(ZRV_SOURCE_DIR) / "data/src", dir, fs::copy_options::recursive);
+    std::ofstream(dir / "cities" / "beltways.txt") << f.text;
+    CitySources src;
+    const std::string why = LoadCitySources(dir.string(), src);
+    EXPECT_NE(why.find(f.fault), std::string::npos) << why;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

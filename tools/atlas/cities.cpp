@@ -163,6 +163,45 @@ std::string ReadPoints(const std::string& path, char region, CitySources& out) {
   return "";
 }
 
+// The street maps' own roads: ROUTE lines as in the highway table, each followed by
+// "J <name> @ <lat> <lon>" and "S <lat> <lon>" lines; "#" starts a comment.
+std::string ReadRoads(const std::string& path, CitySources& out) {
+  std::ifstream in(path);
+  if (!in) return path + ": cannot open";
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    line = Trim(line);
+    if (line.empty()) continue;
+    const std::string where = path + ":" + std::to_string(number);
+    std::istringstream words(line.substr(0, line.find('|')));
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w[0] == "ROUTE") {
+      while (!w.empty() && w.back().rfind("factor=", 0) == 0) w.pop_back();
+      if (w.size() < 3) return where + ": not ROUTE <id> <name> | <description>";
+      CityRoad road;
+      road.name = w.back();
+      for (size_t i = 1; i + 1 < w.size(); ++i) road.id += (i > 1 ? " " : "") + w[i];
+      road.where = where;
+      out.roads.push_back(road);
+      continue;
+    }
+    if (out.roads.empty()) return where + ": a point before the first ROUTE";
+    LonLat p;
+    const size_t at = line.find('@');
+    std::istringstream numbers(w[0] == "S" ? line.substr(1) : at == std::string::npos ? "" : line.substr(at + 1));
+    if ((w[0] != "S" && w[0] != "J") || !(numbers >> p.lat >> p.lon))
+      return where + ": not S <lat> <lon> or J <name> @ <lat> <lon>";
+    out.roads.back().points.push_back(p);
+  }
+  for (const CityRoad& r : out.roads)
+    if (r.points.size() < 2) return r.where + ": a road of fewer than two points";
+  return "";
+}
+
 std::string ReadElevations(const std::string& path, CitySources& out) {
   CsvTable t;
   if (auto why = ReadCsv(path, t); !why.empty()) return why;
@@ -409,7 +448,8 @@ void PlaceLabel(const std::string& segment_name, const std::vector<Point>& piece
                         static_cast<int16_t>(std::lround(std::clamp(end.y + 24.0, 40.0, 560.0)))};
 }
 
-MapGeometry Geometry(const Sources& sources, const CityFrame& frame, bool sea) {
+MapGeometry Geometry(const Sources& sources, const std::vector<CityRoad>& roads,
+                     const CityFrame& frame, bool sea) {
   MapGeometry g;
   auto project = [&](const std::vector<LonLat>& pts) {
     std::vector<Point> out;
@@ -457,29 +497,36 @@ MapGeometry Geometry(const Sources& sources, const CityFrame& frame, bool sea) {
       g.lines_raw.push_back(LineDraft{kRiverColour, {}, std::nullopt, {}});
       g.line_points.push_back(piece);
     }
-  // Highways: US highways and state roads first, so the Interstates are drawn over them.
+  // Highways, the table's and the street maps' own: US highways and state roads first, so the
+  // Interstates are drawn over them.
+  auto draw_road = [&](const std::string& name, const std::vector<LonLat>& pts) {
+    const bool is_interstate = !name.empty() && name.back() == 'I';
+    for (auto& piece : ClipPolyline(project(pts), square)) {
+      if (piece.size() < 2) continue;
+      LineDraft d{is_interstate ? kInterstateColour
+                                : (!name.empty() && name.back() == 'U' ? kUsHighwayColour
+                                                                       : kStateRoadColour),
+                  {}, std::nullopt, {}};
+      PlaceLabel(name, piece, d);
+      g.lines_raw.push_back(d);
+      g.line_points.push_back(piece);
+    }
+  };
   for (const bool interstates : {false, true}) {
+    const auto of_kind = [&](const std::string& name) {
+      return (!name.empty() && name.back() == 'I') == interstates;
+    };
     size_t i = 0;
     const auto& rp = sources.route_points;
     while (i < rp.size()) {
       size_t j = i;
       std::vector<LonLat> pts;
       while (j < rp.size() && rp[j].route == rp[i].route) pts.push_back(rp[j++].pos);
-      const std::string name = rp[i].name;
-      const bool is_interstate = !name.empty() && name.back() == 'I';
-      if (is_interstate == interstates)
-        for (auto& piece : ClipPolyline(project(pts), square)) {
-          if (piece.size() < 2) continue;
-          LineDraft d{is_interstate ? kInterstateColour
-                                    : (!name.empty() && name.back() == 'U' ? kUsHighwayColour
-                                                                           : kStateRoadColour),
-                      {}, std::nullopt, {}};
-          PlaceLabel(name, piece, d);
-          g.lines_raw.push_back(d);
-          g.line_points.push_back(piece);
-        }
+      if (of_kind(rp[i].name)) draw_road(rp[i].name, pts);
       i = j;
     }
+    for (const CityRoad& road : roads)
+      if (of_kind(road.name)) draw_road(road.name, road.points);
   }
   return g;
 }
@@ -560,6 +607,7 @@ std::string LoadCitySources(const std::string& src_dir, CitySources& out) {
     static const char* kFiles[] = {"points-central.txt", "points-west.txt", "points-east.txt"};
     if (auto why = ReadPoints(dir + "/" + kFiles[f], kPoiRegions[f], out); !why.empty()) return why;
   }
+  if (auto why = ReadRoads(dir + "/beltways.txt", out); !why.empty()) return why;
   return ReadElevations(src_dir + "/cities.csv", out);
 }
 
@@ -611,7 +659,7 @@ std::string BuildCityData(const CitySources& src, const Sources& sources, Atlas&
         for (size_t i = 0; i < pop.size() && i < 9; ++i) r.unused[i] = static_cast<uint8_t>(pop[i]);
       }
 
-    const MapGeometry g = Geometry(sources, frames[m.code], m.sea);
+    const MapGeometry g = Geometry(sources, src.roads, frames[m.code], m.sea);
     std::vector<Entry> list;
     double used = 0;
     for (const double tol : kTolerances) {

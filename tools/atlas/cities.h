@@ -55,7 +55,17 @@ struct PointRow {
   std::string where;  // file:line
 };
 
+// One road of beltways.txt, drawn on the street maps only: the highway table's ROUTE line with
+// its points (J with a position, or S).
+struct CityRoad {
+  std::string id;
+  std::string name;  // segment name, e.g. "285I"
+  std::vector<LonLat> points;
+  std::string where;  // file:line of its ROUTE line
+};
+
 struct CitySources {
+  std::vector<CityRoad> roads;
   std::vector<MetroRow> metros;
   std::map<std::string, ClimateRow> climate;
   std::vector<PointRow> points;
