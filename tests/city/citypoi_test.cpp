@@ -35,7 +35,9 @@ class PoiFiles : public CityScreen {
  protected:
   void SetUp() override {
     CityScreen::SetUp();
-    // The point files go to a user folder of the test's own.
+    // The point files go to a user folder of the test's own (a case that starts again takes a
+    // fresh one).
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
     char templ[] = "/tmp/zrv-poi-XXXXXX";
     dir_ = mkdtemp(templ);
     std::filesystem::create_directories(dir_ / "user");
@@ -157,6 +159,23 @@ TEST_F(PoiFiles, DetailLightsTheMarkerAndPutsItBackExactly) {
   EXPECT_EQ(Snapshot(0, 0, 639, 454), before);
   ShowPOIDetail(2);  // no second point: nothing happens
   EXPECT_EQ(Snapshot(0, 0, 639, 454), before);
+}
+
+// Fifteen points fill the list; a sixteenth gives it a scroll bar on its right.
+TEST_F(PoiFiles, AListOfMoreThanFifteenPointsGetsItsBar) {
+  std::vector<std::vector<uint8_t>> right_of_names;
+  for (const size_t count : {size_t{15}, size_t{16}}) {
+    SetUp();
+    std::vector<PoiRecord> pts;
+    for (size_t i = 0; i < count; ++i) pts.push_back(Point("TXAU", "P" + std::to_string(i + 1), 50, 50));
+    WriteFile("ZRV33.DTC", pts);
+    SharedState.FormConfig(forms::CfgSaveMode) = 0;
+    ShowCityPOIs(1);
+    MouseHide();
+    EXPECT_EQ(city::Points().PoiCount, static_cast<int16_t>(count));
+    right_of_names.push_back(Snapshot(200, 112, 214, 350));
+  }
+  EXPECT_NE(right_of_names[0], right_of_names[1]);
 }
 
 }  // namespace
