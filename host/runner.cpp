@@ -1,8 +1,8 @@
 #include "host/runner.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -303,7 +303,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& o, bo
       return "unknown option " + a;
     } else if (!a.empty() && a[0] == '-') {
       // The programs take DOS switches ("/B"); a word with one dash is a mistyped option.
-      return "unknown option " + a + (a.size() > 1 ? " (options begin with two dashes: -" + a + ")" : "");
+      return "unknown option " + a +
+             (a.size() > 1 ? " (options begin with two dashes: -" + a + ")" : "");
     } else {
       // Everything else is the programs' command line, as DOS would pass it.
       if (!tail.empty()) tail += ' ';
@@ -339,8 +340,10 @@ int Run(RunOptions o) {
   } folders[] = {
       {c.program_dir, sizeof c.program_dir, o.program_dir, "program folder"},
       {c.data_dir, sizeof c.data_dir, o.data_dir, "data folder"},
-      {c.user_dir, sizeof c.user_dir, o.user_dir, "user folder"},
+      // The output folder before the user folder a headless run makes inside it, so that the
+      // name given is the one named.
       {c.out_dir, sizeof c.out_dir, o.out_dir, "output folder"},
+      {c.user_dir, sizeof c.user_dir, o.user_dir, "user folder"},
   };
   for (const auto& f : folders) {
     if (!CopyPath(f.field, f.size, f.value)) {

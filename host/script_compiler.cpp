@@ -173,7 +173,10 @@ std::string CompileLine(const std::vector<std::string>& w, Compiler& c) {
     }
     return {};
   }
-  if (is("dump") || is("printer") || is("inject")) {
+  // Nothing on this PC answers a printer command yet; a script that sets the printer and goes
+  // on as if it had would test nothing.
+  if (is("printer")) return "printer: this PC has no printer to carry the command out";
+  if (is("dump") || is("inject")) {
     if (w.size() < 2) return cmd + " takes an argument";
     std::string text = w[1];
     for (size_t i = 2; i < w.size(); ++i) text += " " + w[i];
@@ -184,9 +187,7 @@ std::string CompileLine(const std::vector<std::string>& w, Compiler& c) {
         return "inject " + text + ": " + why;
       }
     }
-    const ScriptOp op =
-        is("dump") ? ScriptOp::kDump : (is("printer") ? ScriptOp::kPrinter : ScriptOp::kInject);
-    c.Add(op, 0, 0, text);
+    c.Add(is("dump") ? ScriptOp::kDump : ScriptOp::kInject, 0, 0, text);
     return {};
   }
   if (is("end")) {

@@ -12,7 +12,8 @@
 //   wait idle [POLLS]              until the screen has not changed for POLLS polls (2000)
 //   wait program NAME              until NAME is the running program
 //   wait handover CODE             until a hand-over with CODE has happened
-//   dump NAME / printer STATE / inject RULE   handed to the layers that own them
+//   dump NAME / inject RULE        handed to the layers that own them
+//   printer STATE                  refused: this PC has no printer yet
 //   end                            end the system (status 0)
 //
 // A run fails when the system ends before a command has run or a wait was met, and when the
@@ -31,7 +32,7 @@ namespace zrv::host {
 struct CompiledScript {
   std::vector<machine::ScriptCommand> commands;
   std::vector<std::string> lines;  // the source, for messages about a command
-  std::string error;  // "script.txt:12: unknown command 'clik'" when the script is bad
+  std::string error;               // "script.txt:12: unknown command 'clik'" when the script is bad
 };
 
 CompiledScript CompileScript(const std::string& text, const std::string& file_name);

@@ -104,6 +104,11 @@ TEST_F(SystemFaults, ScriptsAndOptionsThatCannotDoWhatTheySayFail) {
        {},
        kStatusUsage,
        {"script.txt:1: inject dos bogus: unknown error 'bogus'"}},
+      {"a printer command, which nothing on this PC carries out",
+       "printer bogus\n",
+       {},
+       kStatusUsage,
+       {"script.txt:1: printer: this PC has no printer to carry the command out"}},
       {"a run without input while a program waits for a key",
        "",
        {"--adapter", "hercules"},
@@ -271,12 +276,25 @@ TEST_F(SystemFaults, AReadOnlyUserFolderIsNamedAndTheSystemGoesOn) {
 }
 
 TEST_F(SystemFaults, FolderNamesTooLongAreNamedBeforeAnythingIsMade) {
-  const std::string long_name = (dir_.path() / std::string(600, 'u')).string();
-  const RunResult r = Run("", {"--user", long_name});
-  EXPECT_EQ(r.status, kStatusUsage);
-  EXPECT_TRUE(Has(r.err, "the user folder name is too long")) << r.err;
-  EXPECT_TRUE(Has(r.err, long_name)) << r.err;
-  EXPECT_FALSE(fs::exists(out()));
+  const std::string part(200, 'u');
+  const std::string long_name = (dir_.path() / part / part / part).string();
+  const struct {
+    const char* option;
+    const char* folder;
+  } cases[] = {
+      {"--user", "user folder"},
+      {"--data", "data folder"},
+      {"--programs", "program folder"},
+      {"--out", "output folder"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run("", {c.option, long_name});
+    EXPECT_EQ(r.status, kStatusUsage) << c.option;
+    EXPECT_TRUE(Has(r.err, std::string("the ") + c.folder + " name is too long")) << r.err;
+    EXPECT_TRUE(Has(r.err, long_name)) << c.option << ": " << r.err;
+    EXPECT_FALSE(fs::exists(out())) << c.option;
+    EXPECT_FALSE(fs::exists(dir_.path() / part)) << c.option;
+  }
 }
 
 TEST_F(SystemFaults, SettingsTheSettingsScreenNeverWritesAreTakenAsDamaged) {

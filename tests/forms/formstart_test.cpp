@@ -62,16 +62,13 @@ TEST(StartFormLibrary, ArraysAndSettingsAreMadeAnewAtEveryStart) {
   }
 }
 
-void StartOnAHerculesCardWithAKeyWaiting() {
+TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
+  // The machine is made before the fast death test's child is forked, so that its folder goes
+  // with the test and not with a child that ends without unwinding.
+  GTEST_FLAG_SET(death_test_style, "fast");
   const auto tm = MachineWith(machine::AdapterProfile::kHercules);
   tm->Key(0x1C, true);  // Enter
-  StartFormLibrary();
-}
-
-TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(StartOnAHerculesCardWithAKeyWaiting(),
-              ::testing::ExitedWithCode(rt::kStatusRefused), "");
+  EXPECT_EXIT(StartFormLibrary(), ::testing::ExitedWithCode(rt::kStatusRefused), "");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "host_test_support.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/machine.h"
+#include "support/temp_dir.h"
 
 namespace zrv::host {
 namespace {
@@ -242,9 +243,6 @@ class ConsoleWindowTest : public ::testing::Test {
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     ASSERT_FALSE(FindOnPath("xdotool").empty()) << "xdotool is not installed";
-    char templ[] = "/tmp/zrv-console-test-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
     // Xvfb picks a free display and writes its number to the pipe once it takes clients.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -287,16 +285,17 @@ class ConsoleWindowTest : public ::testing::Test {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
     }
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
   void StartZrv() {
     const std::string programs = std::string(ZRV_TEST_BIN_DIR) + "/host/programs";
-    zrv_ = test::Start({std::string(ZRV_PROGRAM_DIR) + "/zrv", "--programs", programs, "--user",
-                        (dir_ / "user").string(), "--machine", machine_path().string()},
-                       dir_ / "stdout.txt", dir_ / "stderr.txt",
-                       {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"});
+    zrv_ = test::Start(
+        {std::string(ZRV_PROGRAM_DIR) + "/zrv", "--programs", programs, "--user",
+         (dir_ / "user").string(), "--machine", machine_path().string()},
+        dir_ / "stdout.txt", dir_ / "stderr.txt",
+        // The leak checker of sanitizer builds keeps its summary to itself,
+        // so that the terminal shows only what zrv says.
+        {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=print_suppressions=0"});
   }
 
   fs::path machine_path() const { return dir_ / "machine.zrv"; }
@@ -389,7 +388,8 @@ class ConsoleWindowTest : public ::testing::Test {
     return wrong;
   }
 
-  fs::path dir_;
+  test::TempDir temp_{"console"};
+  fs::path dir_ = temp_.path();
   std::string display_;
   pid_t xvfb_ = -1;
   pid_t zrv_ = -1;
@@ -445,6 +445,11 @@ TEST_F(ConsoleWindowTest, ShowsThePictureAndCursorTakesInputAndClosesTheSystem) 
   EXPECT_EQ(where.rfind(want, 0), 0u) << where;
   EXPECT_EQ(CompareWhenDrawn(g, scale, detail), 0) << "cursor at (500, 100):" << detail;
 
+  // A beep on a machine without a sound device is silent, on the terminal too.
+  Shell(display_, "xdotool key b");
+  EXPECT_TRUE(WaitForLine("beep")) << Said();
+  Sleep(300);  // the console looks at the beep count at its next refresh
+
   // Closing the window ends the system in order, and zrv with it.
   Shell(display_, std::string(ZRV_TEST_BIN_DIR) + "/host/xprobe close " + std::to_string(g.id));
   int wstatus = 0;
@@ -454,6 +459,84 @@ TEST_F(ConsoleWindowTest, ShowsThePictureAndCursorTakesInputAndClosesTheSystem) 
   ASSERT_EQ(r, zrv_) << "zrv did not end after its window was closed";
   zrv_ = -1;
   EXPECT_EQ(test::ExitStatus(wstatus), 0) << Errors();
+  EXPECT_EQ(Errors(), "");
+}
+
+// A system that ends by itself keeps its last screen with a bar that says how it ended, until a
+// key; zrv then ends with the system's status.
+TEST_F(ConsoleWindowTest, EndOfTheSystemKeepsTheLastScreenWithABarUntilAKey) {
+  StartZrv();
+  ASSERT_TRUE(WaitForLine("ready")) << Errors();
+  const WindowGeometry g = FindWindow();
+  ASSERT_NE(g.id, 0) << Errors();
+  std::string detail;
+  ASSERT_EQ(CompareWhenDrawn(g, 2, detail), 0) << detail;
+  Shell(display_, "xdotool key q");
+
+  // The bar lies over the foot of the screen, dark blue with white text; above it the picture
+  // stays as it was.
+  const fs::path shot = dir_ / "end.ppm";
+  test::Ppm ppm;
+  bool bar = false;
+  const int64_t until = NowMs() + 10000;
+  while (!bar && NowMs() < until) {
+    Sleep(100);
+    Shell(display_, std::string(ZRV_TEST_BIN_DIR) + "/host/xprobe shot " + shot.string());
+    if (!test::ReadPpm(shot, ppm)) continue;
+    const vga::Rgb foot = ppm.At(g.x + 2, g.y + 2 * 479);
+    bar = foot.r == 0 && foot.g == 0 && foot.b == 0x80;
+  }
+  ASSERT_TRUE(bar) << "no end bar; " << Errors();
+  // ZRV_KEEP_SHOT=FILE keeps the screenshot with the bar, to look at.
+  if (const char* keep = std::getenv("ZRV_KEEP_SHOT")) {
+    fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+  }
+  int white = 0;
+  for (int y = 460; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (test::SameRgb(ppm.At(g.x + 2 * x, g.y + 2 * y), {255, 255, 255})) ++white;
+    }
+  }
+  EXPECT_GT(white, 200) << "the bar holds no text";
+  EXPECT_TRUE(test::SameRgb(ppm.At(g.x + 2 * 20, g.y + 2 * 20), test::kPicturePalette[0]));
+  EXPECT_TRUE(test::SameRgb(ppm.At(g.x + 2 * 600, g.y + 2 * 420), test::kPicturePalette[9]));
+  int wstatus = 0;
+  EXPECT_EQ(waitpid(zrv_, &wstatus, WNOHANG), 0) << "zrv did not wait for a key";
+
+  Shell(display_, "xdotool key space");
+  pid_t r = 0;
+  const int64_t close_until = NowMs() + 10000;
+  while ((r = waitpid(zrv_, &wstatus, WNOHANG)) == 0 && NowMs() < close_until) Sleep(20);
+  ASSERT_EQ(r, zrv_) << "zrv did not end after a key";
+  zrv_ = -1;
+  EXPECT_EQ(test::ExitStatus(wstatus), 1) << Errors();
+}
+
+// zrv loses its display (the X server killed): the program ends with it, within a second.
+TEST_F(ConsoleWindowTest, AProgramDoesNotOutliveTheDisplay) {
+  StartZrv();
+  ASSERT_TRUE(WaitForLine("ready")) << Errors();
+  const std::string children = test::ReadWholeFile("/proc/" + std::to_string(zrv_) + "/task/" +
+                                                   std::to_string(zrv_) + "/children");
+  const pid_t program = std::atoi(children.c_str());
+  ASSERT_GT(program, 0);
+  kill(xvfb_, SIGKILL);
+  waitpid(xvfb_, nullptr, 0);
+  xvfb_ = -1;
+  int wstatus = 0;
+  pid_t r = 0;
+  const int64_t until = NowMs() + 5000;
+  while ((r = waitpid(zrv_, &wstatus, WNOHANG)) == 0 && NowMs() < until) Sleep(10);
+  ASSERT_EQ(r, zrv_) << "zrv did not end without its display";
+  zrv_ = -1;
+  const int64_t ended = NowMs();
+  auto gone = [&] {
+    const std::string stat = test::ReadWholeFile("/proc/" + std::to_string(program) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat[close + 2] == 'Z');
+  };
+  while (!gone() && NowMs() - ended < 1000) Sleep(5);
+  EXPECT_TRUE(gone()) << "the program outlived zrv by a second";
 }
 
 }  // namespace

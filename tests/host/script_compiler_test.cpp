@@ -92,6 +92,8 @@ TEST(ScriptCompiler, ErrorsNameTheLine) {
       {"wait handover 40000", "s:1: wait handover takes a code"},
       {"end now", "s:1: end takes nothing"},
       {"jump", "s:1: unknown command 'jump'"},
+      {"end\n\nprinter bogus", "s:3: printer: this PC has no printer to carry the command out"},
+      {"printer offline", "s:1: printer: this PC has no printer to carry the command out"},
   };
   for (const Case& c : cases) {
     const CompiledScript s = CompileScript(c.text, "s");
