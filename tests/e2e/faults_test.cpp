@@ -275,6 +275,29 @@ TEST_F(SystemFaults, AReadOnlyUserFolderIsNamedAndTheSystemGoesOn) {
   EXPECT_EQ(HandOvers()[1], "ZRV31 ZRV32 121");
 }
 
+// A full disk: the user folder is a small memory file system, filled up, mounted in a mount
+// namespace of the run's own, so that nothing of it outlives the run.
+TEST_F(SystemFaults, AFullUserFolderIsNamedAndTheSystemGoesOn) {
+  if (geteuid() != 0 || !fs::exists("/usr/bin/unshare")) {
+    GTEST_SKIP() << "a file system of the test's own needs root and unshare";
+  }
+  fs::create_directories(user());
+  const std::string folder = "'" + user().string() + "'";
+  std::string command = "mount -t tmpfs -o size=64k tmpfs " + folder + " || exit 125; cat " +
+                        "/dev/zero >" + folder + "/fill 2>/dev/null; exec";
+  for (const std::string& a : Command("", {"--max-wall", "60"})) command += " '" + a + "'";
+  const RunResult r = zrv::test::Spawn(
+      {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", command},
+      nullptr, dir_.path());
+  if (r.status == 125 || Has(r.err, "unshare:")) GTEST_SKIP() << "cannot mount here: " << r.err;
+  EXPECT_TRUE(Has(
+      r.err, "the user folder " + user().string() + " cannot be written (No space left on device)"))
+      << r.err;
+  ASSERT_GE(HandOvers().size(), 2u) << r.err;
+  EXPECT_EQ(HandOvers()[1], "ZRV31 ZRV32 121");
+  EXPECT_FALSE(fs::exists(user() / "fill"));  // the full file system went with the run
+}
+
 TEST_F(SystemFaults, FolderNamesTooLongAreNamedBeforeAnythingIsMade) {
   const std::string part(200, 'u');
   const std::string long_name = (dir_.path() / part / part / part).string();
