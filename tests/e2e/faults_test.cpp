@@ -163,17 +163,43 @@ TEST_F(SystemFaults, AHandOverToAMissingProgramIsMarkedInTheLog) {
 TEST_F(SystemFaults, MachineFileGoesOnlyWhereThereIsNoneOrAnEarlierOne) {
   const fs::path notes = dir_.path() / "notes.txt";
   std::ofstream(notes) << "notes\n";
-  RunResult r = Run("", {"--machine", notes.string()});
-  EXPECT_EQ(r.status, kStatusUsage);
-  EXPECT_TRUE(Has(r.err, notes.string() + " is not a machine file")) << r.err;
+  const fs::path link = dir_.path() / "link.zrv";
+  fs::create_symlink(notes, link);
+  // Shorter than a machine file's mark, and a file that begins like one only in part.
+  const fs::path tiny = dir_.path() / "tiny";
+  std::ofstream(tiny) << "Z";
+  fs::create_directories(dir_.path() / "a-folder");
+  struct Case {
+    fs::path file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {notes, " is not a machine file"},
+      {link, " is not a machine file"},
+      {tiny, " is not a machine file"},
+      {dir_.path() / "a-folder", "cannot open the machine file"},
+      {"/dev/null", " is not a machine file"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run("", {"--machine", c.file.string()});
+    EXPECT_EQ(r.status, kStatusUsage) << c.file;
+    EXPECT_TRUE(Has(r.err, c.message)) << c.file << ": " << r.err;
+    EXPECT_TRUE(Has(r.err, c.file.string())) << c.file << ": " << r.err;
+    EXPECT_FALSE(fs::exists(out() / "handover.log")) << c.file;
+  }
   EXPECT_EQ(ReadText(notes), "notes\n");
-  EXPECT_FALSE(fs::exists(out() / "handover.log"));
+  EXPECT_EQ(ReadText(tiny), "Z");
+  EXPECT_TRUE(fs::is_symlink(link));
 
+  // Nothing there, then the machine file of the first run, then an empty file.
   const fs::path machine = dir_.path() / "kept.zrv";
   for (int run = 0; run < 2; ++run) {
-    r = Run("", {"--machine", machine.string()});
+    const RunResult r = Run("", {"--machine", machine.string()});
     EXPECT_EQ(r.status, 0) << "run " << run << ": " << r.err;
   }
+  const fs::path empty = dir_.path() / "empty.zrv";
+  std::ofstream{empty};
+  EXPECT_EQ(Run("", {"--machine", empty.string()}).status, 0);
 }
 
 // One zrv runs on a user folder; a second is refused, naming the folder and the first. The first
