@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "forms/formcfg.h"
 #include "platform/runtime/runtime.h"
@@ -95,6 +97,10 @@ TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
   const auto tm = MachineWith(machine::AdapterProfile::kHercules);
   tm->Key(0x1C, true);  // Enter
   EXPECT_EXIT(StartFormLibrary(), ::testing::ExitedWithCode(rt::kStatusRefused), "");
+  // The child ended in the machine this test shares with it, saying why.
+  const machine::Header& h = tm->m().header;
+  EXPECT_EQ(std::string(h.end_message, strnlen(h.end_message, sizeof h.end_message)),
+            "the resident Hercules graphics driver is not loaded");
 }
 
 }  // namespace
