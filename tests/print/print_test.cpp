@@ -15,6 +15,7 @@
 #include "platform/printer/printer.h"
 #include "support/drive.h"
 #include "support/printdump.h"
+#include "support/zrv_run.h"
 
 namespace zrv::print {
 namespace {
@@ -39,21 +40,7 @@ Picture Pattern(int width, int height, unsigned seed) {
   return p;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/zrv-print-test-XXXXXX";
-    path_ = mkdtemp(templ);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 // Runs a netpbm encoder on the picture as a plain PBM file.
 Bytes Encode(const Picture& p, const std::string& command) {
