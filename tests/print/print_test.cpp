@@ -282,6 +282,30 @@ TEST(TextJobs, PrintOnAPageOfEightyColumns) {
   EXPECT_EQ(error, "byte 0: an escape sequence: this is not a text-only job");
 }
 
+// Epson text is pica, ten characters an inch: at every graphics density a character keeps to its
+// cell, and the cell between two characters stays blank.
+TEST(EpsonJobs, TextKeepsToItsPicaCellsAtEveryDensity) {
+  const std::pair<char, int> cases[] = {{'K', 6}, {'L', 12}, {'Z', 24}};
+  for (const auto& [command, cell] : cases) {
+    const std::string job = std::string("\x1b") + command + std::string("\x01\x00\x00\rH H", 7);
+    const Rendered r = Render(Bytes(job.begin(), job.end()));
+    EXPECT_EQ(r.error, "") << command;
+    ASSERT_EQ(r.pages.size(), 1u) << command;
+    int first = 0, between = 0, third = 0, beyond = 0;
+    for (int y = 0; y < r.pages[0].height; ++y) {
+      for (int x = 0; x < r.pages[0].width; ++x) {
+        if (!r.pages[0].Dot(x, y)) continue;
+        int& count = x < cell ? first : x < 2 * cell ? between : x < 3 * cell ? third : beyond;
+        ++count;
+      }
+    }
+    EXPECT_GT(first, 0) << command;
+    EXPECT_EQ(first, third) << command;
+    EXPECT_EQ(between, 0) << command;
+    EXPECT_EQ(beyond, 0) << command;
+  }
+}
+
 TEST(PagePng, WritesOneBitGreyWithTheResolution) {
   TempDir dir;
   Page p;
