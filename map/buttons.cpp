@@ -9,6 +9,7 @@
 #include "map/zoom.h"
 #include "shared/handover.h"
 #include "shared/next_action.h"
+#include "platform/runtime/ticks.h"
 #include "shared/shared_state.h"
 #include "platform/runtime/sound.h"
 #include "support/gwbutton.h"
@@ -17,9 +18,6 @@
 namespace zrv::map {
 
 namespace {
-
-// The button's press pauses this long between drawn pressed and drawn raised: one second.
-constexpr int32_t kPressTicks = 18;
 
 void Refuse() {
   ShowStatusError(Map.ErrorPrefix + " Function not available at this level.  Select another button." +
@@ -36,7 +34,7 @@ void ShowButtonOrLocationPrompt(bool location, int button_blanks = 57) {
 void PressFeedback(int16_t n) {
   const int16_t x = ButtonFaceX(n);
   DrawPushButton(x, 38, Map.ButtonWidth, Map.ButtonHeight, 2, 7, kButtonPressed);
-  WaitTicks(kPressTicks);
+  rt::DelayTicks(rt::TicksForSeconds(1));
   DrawPushButton(x, 38, Map.ButtonWidth, Map.ButtonHeight, 2, 7, kButtonReleased);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/text.h"
+#include "shared/file_names.h"
 #include "shared/shared_state.h"
 #include "support/biostext.h"
 #include "support/mouse.h"
@@ -137,40 +138,41 @@ void DrawPolylineRecords(std::span<const MapPointRecord> r, VectorKind kind) {
 namespace {
 
 // The records of a layer file, or nothing (reported) when the file is missing.
-std::vector<MapPointRecord> LayerRecords(int entry) {
+std::vector<MapPointRecord> LayerRecords(FileEntry entry) {
   rt::CloseAll();
-  PointFile file(EntryName(entry));
+  PointFile file(FileName(entry));
   return file.All();
 }
 
 // A point layer must end with its 9999 record.
-void CheckEnded(const std::vector<MapPointRecord>& r, int entry) {
+void CheckEnded(const std::vector<MapPointRecord>& r, FileEntry entry) {
   for (const MapPointRecord& p : r)
     if (p.x == kLayerEndX) return;
-  if (!r.empty()) ReportFileFault(EntryName(entry));
+  if (!r.empty()) ReportFileFault(FileName(entry));
 }
 
 }  // namespace
 
 void DrawOutlines() {
-  const auto r = LayerRecords(kOutlineEntry);
-  CheckEnded(r, kOutlineEntry);
+  const auto r = LayerRecords(FileEntry::kOutlineLayer);
+  CheckEnded(r, FileEntry::kOutlineLayer);
   DrawOutlineRecords(r);
 }
 
 void DrawFilledAreas() {
-  const auto r = LayerRecords(kAreaEntry);
-  if (!r.empty() && !DrawAreaRecords(r)) ReportFileFault(EntryName(kAreaEntry));
+  const auto r = LayerRecords(FileEntry::kAreaLayer);
+  if (!r.empty() && !DrawAreaRecords(r)) ReportFileFault(FileName(FileEntry::kAreaLayer));
 }
 
 void PaintRegions() {
   rt::CloseAll();
-  SeedFile file(EntryName(kSeedEntry));
+  SeedFile file(FileName(FileEntry::kPaintSeedLayer));
   PaintSeedRecords(file.All());
 }
 
 void DrawVectorLines(VectorKind kind) {
-  const int entry = kind == VectorKind::kTimeZones ? kTimeZoneEntry : kLineEntry;
+  const FileEntry entry =
+      kind == VectorKind::kTimeZones ? FileEntry::kTimeZoneLayer : FileEntry::kLineLayer;
   const auto r = LayerRecords(entry);
   CheckEnded(r, entry);
   DrawPolylineRecords(r, kind);
@@ -220,8 +222,9 @@ void RedrawMap(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t level) {
   DrawVectorLines(VectorKind::kLines);
   if (level != 1) {
     DrawVectorLines(VectorKind::kTimeZones);
-    const int link_entry = SharedState.ZoomLevel == 2 ? kNearLinkEntry : kFarLinkEntry;
-    DrawHighways(EntryName(kSegmentEntry), EntryName(link_entry));
+    const FileEntry links =
+        SharedState.ZoomLevel == 2 ? FileEntry::kLinkIndexLevel2 : FileEntry::kLinkIndexLevel3;
+    DrawHighways(FileName(FileEntry::kHighwaySegmentFile), FileName(links));
     DrawLocations();
     if (Map.LastButton != 9) DrawRoute();
   }

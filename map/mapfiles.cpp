@@ -4,7 +4,6 @@
 
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
-#include "shared/shared_state.h"
 #include "support/filelayer.h"
 
 namespace zrv::map {
@@ -24,10 +23,6 @@ rt::ErrorAction SkipFileError(int /*number*/) {
 }
 
 }  // namespace
-
-std::string EntryName(int entry) {
-  return TrimBlanks(SharedState.FileNameTable(entry));
-}
 
 void SetFileFaultHandler(FileFaultHandler handler) {
   g_fault_handler = handler;

@@ -15,23 +15,6 @@
 
 namespace zrv::map {
 
-// FileNameTable entries the map program uses.
-inline constexpr int kNationalPictureEntry = 1;  // ZRV3U.PCX
-inline constexpr int kOutlineEntry = 2;          // ZRV31.XYC
-inline constexpr int kLineEntry = 3;             // ZRV32.XYC
-inline constexpr int kAreaEntry = 4;             // ZRV33.XYC
-inline constexpr int kSegmentEntry = 5;          // ZRV33.DBF
-inline constexpr int kLocationEntry = 6;         // ZRV32.DBF
-inline constexpr int kTimeZoneEntry = 10;        // ZRV34.XYC
-inline constexpr int kSeedEntry = 13;            // ZRV35.XYC
-inline constexpr int kWorkFileEntry = 15;        // TEMPSAVE.TMP
-inline constexpr int kNearLinkEntry = 17;        // ZRV31.IDX
-inline constexpr int kFarLinkEntry = 18;         // ZRV32.IDX
-inline constexpr int kMapSaveEntry = 45;         // SCNSAVE2.PCX
-
-// The entry's file name without its padding.
-std::string EntryName(int entry);
-
 // Where the readers report a data file that is missing or damaged. The map program shows it on
 // the status line; without a handler the name is only kept (LastFileFault).
 using FileFaultHandler = void (*)(const std::string& file_name);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/formcfg.h"
+#include "forms/formstart.h"
 #include "map/buttons.h"
 #include "map/layers.h"
 #include "map/mapfiles.h"
@@ -11,19 +12,18 @@
 #include "map/picking.h"
 #include "map/route.h"
 #include "map/status.h"
-#include "platform/keyboard/keyboard.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/ticks.h"
 #include "shared/handover.h"
 #include "shared/next_action.h"
+#include "shared/file_names.h"
 #include "shared/shared_state.h"
 #include "support/filelayer.h"
-#include "support/keyhook.h"
 #include "support/mouse.h"
 #include "support/pcxload.h"
 #include "support/planar.h"
-#include "support/video.h"
 
 namespace zrv::map {
 
@@ -31,30 +31,9 @@ namespace {
 
 std::string g_pcx_header;
 
-void AllocateFormArrays() {
-  ReservedFormArraySet& r = SharedState.ReservedFormArrays;
-  r.texts_a.Dim(0, 1, 0, 1);
-  r.integers_a.Dim(0, 1, 0, 1);
-  r.list_a.Dim(0, 1);
-  r.texts_b.Dim(0, 1, 0, 1);
-  r.integers_b.Dim(0, 1, 0, 1);
-  r.list_b.Dim(0, 1);
-  r.names_a.Dim(0, 1);
-  r.names_b.Dim(0, 1);
-  forms::ResetChoiceLists();
-}
-
-[[noreturn]] void RefuseHerculesWithoutDriver() {
-  rt::Cls();
-  rt::Print("Please load the resident Hercules graphics driver before running this program.");
-  rt::Print("Press any key to end.", rt::LineEnd::kStay);
-  keyboard::WaitKey();
-  rt::End(0);
-}
-
 // Puts a whole-screen picture on display page 0; a picture that cannot be opened is reported.
-void LoadPicture(int entry) {
-  const std::string name = EntryName(entry);
+void LoadPicture(FileEntry entry) {
+  const std::string name = FileName(entry);
   g_pcx_header.assign(kPcxHeaderBufferChars, ' ');
   const int16_t opened = PcxOpen(name, g_pcx_header);
   PcxDecodeToPlanes(0);
@@ -101,11 +80,8 @@ void MapClick(int16_t sx, int16_t sy, int16_t buttons) {
 
 void MapStartSteps() {
   SharedStateBlock& s = SharedState;
-  AllocateFormArrays();
-  forms::ResetFormConfig(DetectAdapters(), rt::Command());
-  if (s.FormConfig(forms::CfgMonitorType) == forms::MonitorCodeFor(kAdapterHercules) &&
-      HerculesDriverPresent() == 0)
-    RefuseHerculesWithoutDriver();
+  // Of the start-up program's adapter checks only the Hercules refusal is made here.
+  forms::StartFormLibrary();
   s.FormConfig(forms::CfgCellHeight) = 16;
   Map.ButtonWidth = 33;
   Map.ButtonHeight = 30;
@@ -116,7 +92,7 @@ void MapStartSteps() {
     MouseReset(present);
     MouseSetRatio(10);
   }
-  if (FileExists(EntryName(kWorkFileEntry)) != 0) FollowedHighwaySaveLoad(0);
+  if (FileExists(FileName(FileEntry::kWorkFile)) != 0) FollowedHighwaySaveLoad(0);
   s.PrintPending = 0;
 }
 
@@ -127,8 +103,8 @@ void MapProgramStart() {
   SharedStateBlock& s = SharedState;
   // -621: the map picture the city screens saved; without it the window is drawn afresh, as
   // -424 draws it.
-  const bool saved_picture = FileExists(EntryName(kMapSaveEntry)) != 0;
-  if (s.NextAction == kPointsToMap && saved_picture) LoadPicture(kMapSaveEntry);
+  const bool saved_picture = FileExists(FileName(FileEntry::kMapScreenSave)) != 0;
+  if (s.NextAction == kPointsToMap && saved_picture) LoadPicture(FileEntry::kMapScreenSave);
   if (s.NextAction == kTripMenuToMapRedraw || (s.NextAction == kPointsToMap && !saved_picture)) {
     RedrawMap(s.ZoomWindowX1(s.ZoomLevel), s.ZoomWindowY1(s.ZoomLevel),
               s.ZoomWindowX2(s.ZoomLevel), s.ZoomWindowY2(s.ZoomLevel), s.ZoomLevel);
@@ -145,7 +121,7 @@ void MapSetUp() {
     SetMapPalette();
     rt::WindowScreen(0, 0, 639, 479);
     rt::ViewOff();
-    LoadPicture(kNationalPictureEntry);
+    LoadPicture(FileEntry::kNationalMapPicture);
     if (!s.OptionFlags.empty() && s.OptionFlags[0] == 'Y') DrawStateAbbreviations();
     rt::WindowScreen(kNationalExtent.x1, kNationalExtent.y1, kNationalExtent.x2,
                      kNationalExtent.y2);
@@ -153,7 +129,7 @@ void MapSetUp() {
                    kLevelOneWindow.y2);
     SetMapView();
     if (s.OptionFlags.size() >= 2 && s.OptionFlags[1] == 'Y')
-      DrawHighways(EntryName(kSegmentEntry), EntryName(kNearLinkEntry));
+      DrawHighways(FileName(FileEntry::kHighwaySegmentFile), FileName(FileEntry::kLinkIndexLevel2));
   }
   ShowEntryPrompt();
 }
@@ -195,7 +171,7 @@ Flow MapEventStep() {
     Map.LastButton = 0;
     int16_t x = 0, y = 0, buttons = 0;
     MouseState(x, y, buttons);
-    WaitTicks(s.ClickPollTicks);
+    rt::DelayTicks(s.ClickPollTicks);
     if ((buttons & 3) == 0) continue;
     if (y > 38 && y < 68) {
       if (Map.HelpMode != 1) ClearStatusLine();

@@ -8,6 +8,7 @@
 #include "map/mapstate.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
+#include "shared/file_names.h"
 #include "shared/shared_state.h"
 #include "support/biostext.h"
 #include "support/planar.h"
@@ -83,7 +84,7 @@ int16_t HighwayLabelOutside(const std::string& text, int16_t x, int16_t y, int16
 
 void DrawLocations() {
   rt::CloseAll();
-  LocationFile file(EntryName(kLocationEntry));
+  LocationFile file(FileName(FileEntry::kLocationDatabase));
   const int level = SharedState.ZoomLevel;
   if (level < 2 || level > 4) return;
   const auto e = static_cast<size_t>(level - 2);

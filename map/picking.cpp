@@ -9,6 +9,7 @@
 #include "map/status.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
+#include "shared/file_names.h"
 #include "shared/shared_state.h"
 #include "support/mouse.h"
 
@@ -204,7 +205,7 @@ void FollowedLinkHit(int16_t x, int16_t y, int16_t& done) {
     SharedState.CurLinkRecord = SharedState.PrevLinkRecord;
     {
       rt::CloseAll();
-      LinkFile links(EntryName(NearLevel() ? kNearLinkEntry : kFarLinkEntry));
+      LinkFile links(FileName(NearLevel() ? FileEntry::kLinkIndexLevel2 : FileEntry::kLinkIndexLevel3));
       links.Read(number, Map.LinkBuffer);
     }
     if (Map.FollowingHighway == 1) Map.EntryPiece = Map.ExitPiece;
@@ -233,7 +234,7 @@ void CityButtonPick() {
   ClickToWorld(sx, sy, x, y);
   std::string name;
   int16_t kind = -1;
-  LocationHit(EntryName(kLocationEntry), x, y, Map.CurrentCode, name, kind);
+  LocationHit(FileName(FileEntry::kLocationDatabase), x, y, Map.CurrentCode, name, kind);
   SharedState.SelectedCityName = name;
   SharedState.SelectedCityCode = Map.CurrentCode;
 }

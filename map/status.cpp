@@ -1,11 +1,10 @@
 #include "map/status.h"
 
 #include "map/mapstate.h"
-#include "platform/machine/machine.h"
 #include "platform/runtime/sound.h"
+#include "platform/runtime/ticks.h"
 #include "shared/shared_state.h"
 #include "support/biostext.h"
-#include "support/keyhook.h"
 #include "support/mouse.h"
 
 namespace zrv::map {
@@ -40,23 +39,10 @@ void ShowFileFault(const std::string& file_name) {
   ShowError(" File " + file_name + " is missing or damaged.");
 }
 
-void WaitTicksFrom(int32_t start, int32_t ticks) {
-  const auto day = static_cast<int64_t>(machine::kTicksPerDay);
-  for (;;) {
-    int64_t elapsed = (static_cast<int64_t>(BiosTickCount()) - start) % day;
-    if (elapsed < 0) elapsed += day;
-    if (elapsed >= ticks) return;
-  }
-}
-
-void WaitTicks(int32_t ticks) {
-  WaitTicksFrom(BiosTickCount(), ticks);
-}
-
 void WaitForClick(int16_t& x, int16_t& y, int16_t& buttons) {
   for (;;) {
     MouseState(x, y, buttons);
-    WaitTicks(SharedState.ClickPollTicks);
+    rt::DelayTicks(SharedState.ClickPollTicks);
     if (buttons == 1 || buttons == 2) return;
   }
 }

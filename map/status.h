@@ -1,5 +1,5 @@
 // The map's status line (one line of 76 characters at pixel row 455 from byte column 3), its
-// prompt and error conventions, and the map's waits on the BIOS clock.
+// prompt and error conventions, and the wait for a click.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,6 @@ void ShowError(const std::string& text);
 // ErrorPrefix + " File NAME is missing or damaged.": the map's report of a data file.
 void ShowFileFault(const std::string& file_name);
 
-// Waits until the BIOS tick count has advanced `ticks` ticks from `start`, counting across
-// midnight, polling the clock all the while.
-void WaitTicksFrom(int32_t start, int32_t ticks);
-void WaitTicks(int32_t ticks);
 // Reads the mouse and waits ClickPollTicks after each read until the buttons read exactly 1
 // (left) or 2 (right); gives the position of that read.
 void WaitForClick(int16_t& x, int16_t& y, int16_t& buttons);

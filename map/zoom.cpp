@@ -9,6 +9,7 @@
 #include "map/picking.h"
 #include "map/status.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/ticks.h"
 #include "shared/shared_state.h"
 #include "support/mouse.h"
 #include "support/planar.h"
@@ -139,7 +140,7 @@ void ZoomBoxSelect(int16_t centre_x, int16_t centre_y, int16_t& new_x, int16_t& 
   for (;;) {
     do {
       MouseButtonPresses(1, state, count, px, py);
-      WaitTicks(SharedState.ClickPollTicks + 12);
+      rt::DelayTicks(SharedState.ClickPollTicks + 12);
     } while (count <= 0 && state != 2);
     MouseHide();
     if (state == 2 && count == 0) {
