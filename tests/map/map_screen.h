@@ -172,7 +172,7 @@ class MapScreen : public ::testing::Test {
       for (int x = x1; x <= x2; ++x) n += vga::PixelColour(x, y) == colour ? 1 : 0;
     return n;
   }
-  static int CountScreen(int colour) { return Count(0, 0, 639, 479, colour); }
+  static int CountView(int colour) { return Count(11, 76, 629, 441, colour); }
 
   zrv::test::TempDir dir_;
   zrv::test::TestMachine tm_;
