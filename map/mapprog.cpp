@@ -38,7 +38,7 @@ void LoadPicture(FileEntry entry) {
   const int16_t opened = PcxOpen(name, g_pcx_header);
   PcxDecodeToPlanes(0);
   ResetVgaRegisters();
-  if (opened == 0) ShowFileFault(name);
+  if (opened == 0) ReportFileFault(name);
 }
 
 void SetMapView() {
@@ -98,7 +98,6 @@ void MapStartSteps() {
 
 void MapProgramStart() {
   ResetMapModule();
-  SetFileFaultHandler(&ShowFileFault);
   MapStartSteps();
   SharedStateBlock& s = SharedState;
   // -621: the map picture the city screens saved; without it the window is drawn afresh, as
@@ -163,6 +162,7 @@ void ShowEntryPrompt() {
     ShowPrompt(kSelectLocation, 43);
   else
     ShowPrompt(kSelectButton, 57);
+  ShowPendingFileFault();
 }
 
 Flow MapEventStep() {
@@ -176,6 +176,7 @@ Flow MapEventStep() {
     if (y > 38 && y < 68) {
       if (Map.HelpMode != 1) ClearStatusLine();
       if (MapButtonCommand(x, y, Map.LastButton) == Flow::kRestart) return Flow::kRestart;
+      ShowPendingFileFault();
       if (Map.LastButton >= 2 && Map.LastButton <= 5) return Flow::kGoOn;
       continue;
     }

@@ -1,5 +1,6 @@
 #include "map/status.h"
 
+#include "map/mapfiles.h"
 #include "map/mapstate.h"
 #include "platform/runtime/sound.h"
 #include "platform/runtime/ticks.h"
@@ -37,6 +38,11 @@ void ShowError(const std::string& text) {
 
 void ShowFileFault(const std::string& file_name) {
   ShowError(" File " + file_name + " is missing or damaged.");
+}
+
+void ShowPendingFileFault() {
+  const std::string name = TakeFileFault();
+  if (!name.empty()) ShowFileFault(name);
 }
 
 void WaitForClick(int16_t& x, int16_t& y, int16_t& buttons) {

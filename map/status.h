@@ -30,6 +30,9 @@ void ShowStatusError(const std::string& text);
 void ShowError(const std::string& text);
 // ErrorPrefix + " File NAME is missing or damaged.": the map's report of a data file.
 void ShowFileFault(const std::string& file_name);
+// Shows the data file reported last since the previous call, if any: called once a command has
+// drawn its prompt, so that the report is what the status line is left with.
+void ShowPendingFileFault();
 
 // Reads the mouse and waits ClickPollTicks after each read until the buttons read exactly 1
 // (left) or 2 (right); gives the position of that read.
