@@ -278,7 +278,10 @@ int TimeZoneBand(std::span<const MapPointRecord> time_zones, int16_t px, int16_t
     }
     if (line.empty()) return 4;
     int x = 0;
-    if (py < line.front().y) {
+    if (line.size() == 1) {
+      // A line of one point (a damaged file) has no piece to interpolate on.
+      x = line.front().x;
+    } else if (py < line.front().y) {
       x = line.front().x;
     } else if (py > line.back().y) {
       x = line.back().x;

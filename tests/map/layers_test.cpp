@@ -183,6 +183,11 @@ TEST_F(Layers, TimeZoneBandsUnderThreeBoundaryLines) {
   } cases[] = {{-500, 0, 1}, {-149, 0, 2}, {-151, 0, 1}, {-101, -2000, 1}, {-199, 2000, 2},
                {999, 0, 2},  {1000, 0, 3}, {1999, 0, 3}, {2000, 0, 4},     {4000, 0, 4}};
   for (const auto& c : cases) EXPECT_EQ(TimeZoneBand(zones, c.x, c.y), c.band) << c.x << "," << c.y;
+  // A damaged file: a line of one point, lines missing.
+  const std::vector<P> one_point = {{0, 0, 100}, {0, 8888, 0}, {0, 9999, 0}};
+  EXPECT_EQ(TimeZoneBand(one_point, -1, 100), 1);
+  EXPECT_EQ(TimeZoneBand(one_point, 1, 100), 4);
+  EXPECT_EQ(TimeZoneBand({}, 1, 100), 4);
 }
 
 }  // namespace
