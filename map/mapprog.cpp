@@ -92,7 +92,7 @@ void MapStartSteps() {
     MouseReset(present);
     MouseSetRatio(10);
   }
-  if (FileExists(FileName(FileEntry::kWorkFile)) != 0) FollowedHighwaySaveLoad(0);
+  if (FileExists(FileName(FileEntry::kWorkFile)) != 0) FollowedHighwaySaveLoad(kFollowedRestore);
   s.PrintPending = 0;
 }
 

@@ -28,4 +28,14 @@ void LoadTripState() {
 
 void FollowedHighwaySaveLoad(int16_t /*mode*/) {}
 
+int16_t NextLocation() {
+  return 1;
+}
+
+bool CloseTrip(const char* /*first_leg_time*/) {
+  return true;
+}
+
+void BackupRoute() {}
+
 }  // namespace zrv::map

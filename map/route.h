@@ -23,7 +23,22 @@ void DrawRoute();
 // Sets the route up as TripState asks at start; every state reads as a new trip for now.
 void LoadTripState();
 
-// Save (1) or restore (0) the followed-highway state in TEMPSAVE.TMP.
+// The modes of FollowedHighwaySaveLoad.
+inline constexpr int16_t kFollowedSave = 0;
+inline constexpr int16_t kFollowedRestore = 1;
+// Save (kFollowedSave) or restore (any other mode) the followed-highway state in TEMPSAVE.TMP.
 void FollowedHighwaySaveLoad(int16_t mode);
+
+// What the button bar asks of the route before its hand-overs and for the backup button.
+
+// The slot of the next stop in the working trip: 1 for an empty route, 3 once it holds two.
+int16_t NextLocation();
+// Closes the working trip for a hand-over: "****" after the last stop, 9999 after the last route
+// point, leg 1 with 0 miles and `first_leg_time` ("12:00" when leaving, else "00:00"), then
+// WriteWorkingTrip. False, with the error naming the file shown and the route kept, when the
+// working trip could not be written.
+bool CloseTrip(const char* first_leg_time);
+// Backs the route up to a stop the user picks (the backup button).
+void BackupRoute();
 
 }  // namespace zrv::map
