@@ -411,4 +411,18 @@ TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
   EXPECT_EQ(Beeps(), 0u);
 }
 
+TEST_F(MapRun, AQuickClickBetweenTwoPollsIsNotLost) {
+  // Pressed and released within one tick, while the map waits out its five: the zoom button, the
+  // box moved and confirmed, then the leave button.
+  const RunResult r = Run(kStart + "click 182 50 left 1\nwait ticks 40\ndump asking\n" +
+                          "click 410 200 left 1\nwait ticks 40\nclick 410 200 right 1\n" +
+                          "wait ticks 40\n" + "click 30 50 left 1\nwait handover 211\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("asking"),
+            kPrompt + " Click once to move window, twice to perform zoom." + Blanks(24));
+  const zrv::SharedStateBlock s = LastState();
+  EXPECT_EQ(s.ZoomLevel, 2);
+  EXPECT_EQ(s.ZoomWindowX1(2), -306);
+}
+
 }  // namespace
