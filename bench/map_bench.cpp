@@ -27,7 +27,9 @@
 #include "map/zoom.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/runtime.h"
 #include "shared/file_names.h"
+#include "shared/handover.h"
 #include "shared/next_action.h"
 #include "shared/shared_state.h"
 #include "support/mouse.h"
@@ -55,6 +57,7 @@ class MapDrive {
       state.SkipWithError(machine_.error().c_str());
       return false;
     }
+    zrv::rt::StartAttached("ZRV32");
     zrv::rt::Screen(12);
     zrv::ResetVgaRegisters();
     int16_t present = 0;
@@ -71,6 +74,7 @@ class MapDrive {
     FillGlyphs();
     map::ResetMapModule();
     map::MapStartSteps();
+    zrv::rt::View(zrv::kMapViewX1, zrv::kMapViewY1, zrv::kMapViewX2, zrv::kMapViewY2);
     return true;
   }
 
@@ -90,6 +94,12 @@ class MapDrive {
     SharedState.MapWindowHeight = static_cast<int16_t>(r.y2 - r.y1);
     map::PlaceZoomBox(320, 250, 250, 150, bx, by);
     return map::ZoomBoxWindow(bx, by, 250, 150);
+  }
+
+  // A data file the map could not read makes the figures meaningless.
+  static void CheckFiles(benchmark::State& state) {
+    const std::string fault = map::TakeFileFault();
+    if (!fault.empty()) state.SkipWithError(("cannot read " + fault).c_str());
   }
 
   static void Enter(int level) {
@@ -122,8 +132,9 @@ void Redraw(benchmark::State& state, int level) {
   MapDrive drive;
   if (!drive.Start(state)) return;
   const map::ZoomRect r = MapDrive::Window(level);
-  SharedState.ZoomLevel = static_cast<int16_t>(level);
+  MapDrive::Enter(level);
   for (auto _ : state) map::RedrawMap(r.x1, r.y1, r.x2, r.y2, static_cast<int16_t>(level));
+  MapDrive::CheckFiles(state);
 }
 
 void BM_RedrawMapLevel2(benchmark::State& state) {
