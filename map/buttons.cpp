@@ -5,6 +5,7 @@
 #include "map/mapstate.h"
 #include "map/picking.h"
 #include "map/route.h"
+#include "map/tripfiles.h"
 #include "map/status.h"
 #include "map/zoom.h"
 #include "shared/handover.h"
@@ -105,7 +106,7 @@ void CityButton() {
   CityButtonPick();
   if (Map.LocationBuffer.CityMapFlag == records::kCityMapYes) {
     MouseHide();
-    FollowedHighwaySaveLoad(1);
+    if (!SaveFollowedHighway()) return;
     HandOver(kMapToCityMap);
   }
   rt::Beep();
