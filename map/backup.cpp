@@ -132,22 +132,31 @@ bool CutRouteAtCode(const std::string& code, int16_t& miles, float& hours) {
   return false;
 }
 
+namespace {
+
+// The cut after user point stop k at (x, y), with the highway under the point recorded again.
+void CutAtUserStop(int16_t k, int16_t x, int16_t y, int16_t& miles, float& hours) {
+  Map.PickedName = "User City";
+  CutRouteAtStop(k, miles, hours);
+  SharedStateBlock& s = SharedState;
+  s.CurLinkRecord = 0;
+  int16_t hx = x, hy = y, kind = 0;
+  const FileEntry links =
+      s.ZoomLevel == 2 ? FileEntry::kLinkIndexLevel2 : FileEntry::kLinkIndexLevel3;
+  const int16_t backup = Map.BackupInProgress;
+  Map.BackupInProgress = 1;
+  HighwayHit(FileName(FileEntry::kHighwaySegmentFile), FileName(links), hx, hy, kind);
+  Map.BackupInProgress = backup;
+  s.PrevLinkRecord = s.CurLinkRecord;
+}
+
+}  // namespace
+
 bool CutRouteAtUserPoint(int16_t x, int16_t y, int16_t& miles, float& hours) {
   for (int16_t k = 1; k < Route.NextLocation; ++k) {
     const int p = StopPoint(k);
     if (p == 0 || PointX(p) != x || PointY(p) != y) continue;
-    Map.PickedName = "User City";
-    CutRouteAtStop(k, miles, hours);
-    // The highway under the point, recorded only, so that a highway click goes on along it.
-    SharedStateBlock& s = SharedState;
-    s.CurLinkRecord = 0;
-    int16_t hx = x, hy = y, kind = 0;
-    const FileEntry links = s.ZoomLevel == 2 ? FileEntry::kLinkIndexLevel2 : FileEntry::kLinkIndexLevel3;
-    const int16_t backup = Map.BackupInProgress;
-    Map.BackupInProgress = 1;
-    HighwayHit(FileName(FileEntry::kHighwaySegmentFile), FileName(links), hx, hy, kind);
-    Map.BackupInProgress = backup;
-    s.PrevLinkRecord = s.CurLinkRecord;
+    CutAtUserStop(k, x, y, miles, hours);
     return true;
   }
   return false;
@@ -216,7 +225,7 @@ void BackupRoute() {
     s.CurLinkRecord = 0;
     s.PrevLinkRecord = 0;
   } else {
-    CutRouteAtUserPoint(px, py, miles, hours);
+    CutAtUserStop(stop, px, py, miles, hours);
   }
   Map.CurrentCode = Route.PreviousCode;
   DrawStopMarkers();

@@ -112,11 +112,11 @@ std::string HighwayItem(const std::string& name) {
   return name.substr(blank - 1, 1) + "-" + name.substr(0, blank - 1) + ",";
 }
 
-// Walks the followed polyline's points from `from` to `to` (either way), drawing a route piece
-// to each and appending it; adds the pieces' miles to HighwayLegMiles.
-void WalkFollowed(int from, int to) {
+// Walks the followed polyline's points from `from` by `step` (1 up, -1 down) to `to`, drawing a
+// route piece to each and appending it; adds the pieces' miles to HighwayLegMiles. A range that
+// runs the other way is empty.
+void WalkFollowed(int from, int to, int step) {
   const int last = Map.FollowedPieceCount + 1;
-  const int step = from <= to ? 1 : -1;
   for (int k = from; step > 0 ? k <= to : k >= to; k += step) {
     if (k < 1 || k > last) continue;
     const int16_t px = Map.FollowedX[static_cast<size_t>(k)];
@@ -128,6 +128,12 @@ void WalkFollowed(int from, int to) {
     Map.LastRouteX = px;
     Map.LastRouteY = py;
   }
+}
+void WalkUp(int from, int to) {
+  WalkFollowed(from, to, 1);
+}
+void WalkDown(int from, int to) {
+  WalkFollowed(from, to, -1);
 }
 
 // The last piece of a highway extension, to the clicked point itself.
@@ -369,15 +375,15 @@ void FollowToPoint(int16_t x, int16_t y) {
   const bool prev_user = StartsWith(Route.PreviousCode, "*");
   if (prev_user && StartsWith(Map.CurrentCode, "*")) {
     if (Map.ExitPiece.to <= Map.EntryPiece.from)
-      WalkFollowed(Map.EntryPiece.from, Map.ExitPiece.to);
+      WalkDown(Map.EntryPiece.from, Map.ExitPiece.to);
     else
-      WalkFollowed(Map.EntryPiece.to, Map.ExitPiece.from);
+      WalkUp(Map.EntryPiece.to, Map.ExitPiece.from);
   } else {
     const std::string& location = prev_user ? Map.CurrentCode : Route.PreviousCode;
     if (Map.LinkBuffer.LinkToCode == location)
-      WalkFollowed(Map.FollowedPieceCount, Map.ExitPiece.to);
+      WalkDown(Map.FollowedPieceCount, Map.ExitPiece.to);
     else
-      WalkFollowed(2, Map.ExitPiece.from);
+      WalkUp(2, Map.ExitPiece.from);
   }
   FinishFollow(x, y);
   Route.FollowedLegMiles = Route.HighwayLegMiles;
@@ -389,9 +395,9 @@ void FollowToLinkEnd(int16_t x, int16_t y, int16_t& done) {
   done = 1;
   Route.HighwayLegMiles = 0;
   if (Map.LinkBuffer.LinkFromCode == Map.CurrentCode)
-    WalkFollowed(Map.EntryPiece.from, Map.ExitPiece.to);
+    WalkDown(Map.EntryPiece.from, Map.ExitPiece.to);
   else
-    WalkFollowed(Map.EntryPiece.to, Map.ExitPiece.from);
+    WalkUp(Map.EntryPiece.to, Map.ExitPiece.from);
   FinishFollow(x, y);
   StoreStop(static_cast<int16_t>(Route.NextRoutePoint - 1));
 }
