@@ -118,6 +118,11 @@ void ZoomIn() {
   XorBox(box_x, box_y, Map.ZoomBoxWidth, Map.ZoomBoxHeight);
   int16_t bx = box_x, by = box_y;
   ZoomBoxSelect(320, 273, bx, by, box_x, box_y);
+  ApplyZoomBox(bx, by);
+}
+
+void ApplyZoomBox(int16_t bx, int16_t by) {
+  SharedStateBlock& s = SharedState;
   const ZoomRect r = ZoomBoxWindow(bx, by, Map.ZoomBoxWidth, Map.ZoomBoxHeight);
   s.MapWindowX1 = r.x1;
   s.MapWindowY1 = r.y1;

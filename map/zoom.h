@@ -35,6 +35,9 @@ void ZoomIn();
 // top-left pixel.
 void ZoomBoxSelect(int16_t centre_x, int16_t centre_y, int16_t& new_x, int16_t& new_y,
                    int16_t& box_x, int16_t& box_y);
+// What follows the zoom box's choice of its top-left pixel (bx, by) for the level entered: the
+// new window stored for the level, set, and drawn.
+void ApplyZoomBox(int16_t bx, int16_t by);
 // The previous level with its stored window; to level 1 a restart of the set-up.
 Flow ZoomOut();
 // A window of the same size centred on a clicked point, then the redraw.

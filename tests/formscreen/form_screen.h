@@ -58,6 +58,7 @@ enum SecondPage : int16_t {
   kRoad,
   kUnlisted,
   kNights,
+  kRoad2,
   kMap,
   kKeep,
   kBack,
@@ -118,6 +119,17 @@ class Picture {
   host::TextRead Text(int row, int column, int length) const {
     return host::ReadTextAt(image_, (column - 1) * 8, (row - 1) * 16, length);
   }
+  // The text row `row` shows, 80 cells.
+  std::string Row(int row) const { return Text(row, 1, 80).text; }
+  // The first text row and column where `text` shows, or {0, 0}.
+  std::pair<int, int> Find(const std::string& text) const {
+    for (int row = 1; row <= 30; ++row) {
+      const size_t at = Row(row).find(text);
+      if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
+    }
+    return {0, 0};
+  }
+  bool Shows(const std::string& text) const { return Find(text).first != 0; }
   // Every pixel of a rectangle.
   std::vector<uint8_t> Rect(int x1, int y1, int x2, int y2) const {
     std::vector<uint8_t> out;
@@ -191,7 +203,7 @@ class FormScreen : public ::testing::Test {
     calls_.clear();
     for (const std::string& line :
          zrv::test::Lines(zrv::test::ReadText(out() / "user" / "FORMDEMO.LOG"))) {
-      calls_.push_back(ParseCall(line));
+      if (line.rfind("key ", 0) == 0) calls_.push_back(ParseCall(line));
     }
     ASSERT_FALSE(calls_.empty()) << result_.err;
   }
@@ -246,6 +258,10 @@ class FormScreen : public ::testing::Test {
   }
   // Tabs from the first field of the first page to `field` (every field on the way takes Tab).
   static std::string To(int16_t field) { return Tabs(field - 1 - (field > kTotal ? 1 : 0)); }
+  // PgDn to the second page (the screen runs with /C), then Tabs from its first field.
+  static std::string SecondPageTo(int16_t field) {
+    return "key PgDn\n" + Tabs(field - kPlace - (field > kFixed ? 1 : 0));
+  }
 
   zrv::test::TempDir dir_;
   zrv::test::RunResult result_;
