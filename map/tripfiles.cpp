@@ -316,6 +316,7 @@ std::string FormatFollowedHighwayState(const FollowedHighwayState& st) {
                   st.y[static_cast<size_t>(k)]);
     text += line;
   }
+  if (!st.has_route) return text;
   std::snprintf(line, sizeof line, ",%d,%.9g,%d,", st.pending_miles,
                 static_cast<double>(st.pending_hours), st.following);
   text += st.previous_code + line + st.type_letter + "\r\n";
@@ -394,6 +395,7 @@ bool FollowedHighwaySaveLoad(int16_t mode) {
     st.entry = Map.EntryPiece;
     st.x = Map.FollowedX;
     st.y = Map.FollowedY;
+    st.has_route = true;
     st.previous_code = Route.PreviousCode;
     st.pending_miles = Route.PendingMiles;
     st.pending_hours = Route.PendingHours;
