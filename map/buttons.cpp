@@ -1,11 +1,13 @@
 #include "map/buttons.h"
 
+#include "map/backup.h"
 #include "map/help.h"
 #include "map/layers.h"
 #include "map/mapfiles.h"
 #include "map/mapstate.h"
 #include "map/picking.h"
 #include "map/route.h"
+#include "map/tripfiles.h"
 #include "map/status.h"
 #include "map/zoom.h"
 #include "shared/handover.h"
@@ -148,9 +150,9 @@ void BackupButton() {
 
 void ItineraryButton() {
   const SharedStateBlock& s = SharedState;
-  if (s.ZoomLevel > 1 && s.TripState > 0 && NextLocation() > 2) {
+  if (s.ZoomLevel > 1 && s.TripState > 0 && Route.NextLocation > 2) {
     if (!CloseTrip("00:00")) return;
-    FollowedHighwaySaveLoad(kFollowedSave);
+    if (!SaveFollowedHighway()) return;
     HandOver(kMapToItinerary);
   }
   if (s.ZoomLevel == 1) {
@@ -169,7 +171,7 @@ void CityButton() {
   // A click on no location is refused: the record read last says nothing about the click.
   if (CityButtonPick() && Map.LocationBuffer.CityMapFlag == records::kCityMapYes) {
     MouseHide();
-    FollowedHighwaySaveLoad(kFollowedSave);
+    if (!SaveFollowedHighway()) return;
     HandOver(kMapToCityMap);
   }
   rt::Beep();

@@ -11,6 +11,7 @@
 #include "map/mapstate.h"
 #include "map/picking.h"
 #include "map/route.h"
+#include "map/tripfiles.h"
 #include "map/status.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
@@ -57,6 +58,7 @@ void SetLevelWindow() {
 
 // A map click (y > 70) while route mode is on and help mode off.
 void MapClick(int16_t sx, int16_t sy, int16_t buttons) {
+  if ((buttons & 3) == 3) return;  // both buttons down: no route click
   MouseHide();
   if (SharedState.TripState == 0) {
     rt::ViewOff();
@@ -92,7 +94,7 @@ void MapStartSteps() {
     MouseReset(present);
     MouseSetRatio(10);
   }
-  if (FileExists(FileName(FileEntry::kWorkFile)) != 0) FollowedHighwaySaveLoad(kFollowedRestore);
+  if (FileExists(FileName(FileEntry::kWorkFile)) != 0) RestoreFollowedHighway();
   s.PrintPending = 0;
 }
 
@@ -163,6 +165,7 @@ void ShowEntryPrompt() {
   else
     ShowPrompt(kSelectButton, 57);
   ShowPendingFileFault();
+  ShowPendingTripFault();
 }
 
 Flow MapEventStep() {

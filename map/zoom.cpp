@@ -172,6 +172,12 @@ void ZoomBoxSelect(int16_t centre_x, int16_t centre_y, int16_t& new_x, int16_t& 
   }
   new_x = box_x;
   new_y = box_y;
+  // The confirming press ends here: held on, it would reach the map as a route click.
+  int16_t held = 0;
+  do {
+    MouseState(px, py, held);
+    if (held != 0) rt::DelayTicks(1);
+  } while (held != 0);
   ClearStatusLine();
   int16_t present = 0;
   MouseReset(present);
