@@ -3,6 +3,7 @@
 // the zoom box every 17, so clicks in the zoom box are held for 20 ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/runtime/runtime.h"
 #include "shared/records/map_city.h"
 #include "shared/records/settings.h"
+#include "shared/records/trip.h"
 #include "shared/shared_state.h"
 #include "support/zrv_run.h"
 
@@ -423,6 +425,36 @@ TEST_F(MapRun, AQuickClickBetweenTwoPollsIsNotLost) {
   const zrv::SharedStateBlock s = LastState();
   EXPECT_EQ(s.ZoomLevel, 2);
   EXPECT_EQ(s.ZoomWindowX1(2), -306);
+}
+
+TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
+  // The trip button turns route building on; Chicago and Rockford make a route of one leg; the
+  // leave button closes and writes the trip and, the trip having no name, hands over to the save
+  // dialog, which goes on to the exit screen.
+  const auto chicago = Place("ILCH"), rockford = Place("ILRO");
+  auto at = [](const std::pair<int, int>& p) {
+    return std::to_string(p.first) + " " + std::to_string(p.second);
+  };
+  const std::string c = at(Pixel(chicago.LocationX, chicago.LocationY, -306, -1174, 2817, 673));
+  const std::string r2 = at(Pixel(rockford.LocationX, rockford.LocationY, -306, -1174, 2817, 673));
+  const RunResult r = Run(kStart + ZoomAt(410, 200) + Button(374) + kStart + "click " + c +
+                          " left 10\nwait ticks 40\nclick " + r2 + " left 10\nwait ticks 40\n" +
+                          "click 30 50 left 10\nwait handover 241\nend\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The run ends as the save dialog hands on, before the exit screen deletes the working trip.
+  const auto handovers = HandOvers();
+  EXPECT_NE(std::find(handovers.begin(), handovers.end(), "ZRV32 ZRV34 241"), handovers.end());
+  const std::string bytes = ReadText(out() / "user" / "TRIP!!!!.TRP");
+  ASSERT_EQ(bytes.size(), zrv::records::TripRecord::kSize);
+  const auto trip = zrv::records::Decode<zrv::records::TripRecord>(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(trip);
+  EXPECT_EQ(trip->LocationCode[0], "ILCH");
+  EXPECT_EQ(trip->LocationCode[1], "ILRO");
+  EXPECT_EQ(trip->LocationCode[2], "****");
+  EXPECT_EQ(trip->LegTime[0], "12:00") << "the trip was closed by the leave button";
+  EXPECT_EQ(trip->LegMiles[0], 0);
+  EXPECT_EQ(trip->LegMiles[1], 84) << "the link's miles of the atlas report";
 }
 
 }  // namespace
