@@ -544,4 +544,26 @@ TEST_F(MapRun, ADumpCutShortIsReportedAndSentAgainAndTheNationalMapPrintsAsVecto
   EXPECT_EQ(zrv::host::ReadTextAt(after, 8 * 13, 100, 2).text, "WA") << "abbreviations again";
 }
 
+TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
+  // The level-3 window first, then a route begun there: Joliet (a level-3 town) leaves zoom out
+  // refused; Chicago (a level-2 city) next allows it.
+  const std::string level3 = kStart + ZoomAt(410, 200) + ZoomAt(320, 250);
+  RunResult r = Run(level3 + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const zrv::SharedStateBlock w = LastState();
+  auto at = [&](const std::string& code) {
+    const auto place = Place(code);
+    const auto [x, y] = Pixel(place.LocationX, place.LocationY, w.ZoomWindowX1(3),
+                              w.ZoomWindowY1(3), w.ZoomWindowX2(3), w.ZoomWindowY2(3));
+    return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
+  };
+  r = Run(level3 + Button(374) + kStart + at("ILJO") + Button(230) + "dump refused\n" +
+          at("ILCH") + Button(230) + "dump out\n" + "click 30 50 left 10\nwait handover 411\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("refused"),
+            kError + " Continue route to dark-red marker before zoom-out." + Blanks(21));
+  EXPECT_EQ(Status("out"), kPrompt + " Select a location or a button." + Blanks(43));
+  EXPECT_EQ(LastState().ZoomLevel, 2);
+}
+
 }  // namespace
