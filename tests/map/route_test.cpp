@@ -410,5 +410,21 @@ TEST_F(RouteTest, BackupCutsToTheLaterStopAndToTheStart) {
   EXPECT_EQ(Trip().LegMiles[1], LegMilesBetween(1000, 100, 1000, 400));
 }
 
+TEST_F(RouteTest, AWorkingFileThatCannotBeWrittenIsNamedAndTheRouteStays) {
+  Click(1, 100, 650);
+  Click(2, 1000, 650);
+  // A folder in the way of each file.
+  fs::create_directories(user() / "TRIP!!!!.TRP");
+  fs::create_directories(user() / "TEMPSAVE.TMP");
+  const int16_t stops = Route.NextLocation;
+  EXPECT_FALSE(CloseTrip(kStartTimeHandOver));
+  EXPECT_EQ(StatusAt(4, 40), "\x04\x04\x04 File TRIP!!!!.TRP cannot be written.");
+  EXPECT_FALSE(SaveFollowedHighway());
+  EXPECT_EQ(StatusAt(4, 40), "\x04\x04\x04 File TEMPSAVE.TMP cannot be written.");
+  EXPECT_EQ(Route.NextLocation, stops);
+  Click(2, 1000, 700);
+  EXPECT_EQ(Route.NextLocation, stops + 1) << "the route goes on";
+}
+
 }  // namespace
 }  // namespace zrv::map::test
