@@ -173,17 +173,24 @@ Flow MapEventStep() {
   for (;;) {
     Map.LastButton = 0;
     int16_t x = 0, y = 0, buttons = 0;
-    MouseState(x, y, buttons);
+    ReadClick(x, y, buttons);
     rt::DelayTicks(s.ClickPollTicks);
     if ((buttons & 3) == 0) continue;
     if (y > 38 && y < 68) {
       if (Map.HelpMode != 1) ClearStatusLine();
-      if (MapButtonCommand(x, y, Map.LastButton) == Flow::kRestart) return Flow::kRestart;
+      const Flow flow = MapButtonCommand(x, y, Map.LastButton);
+      // Clicks the command asked for are its own, not the next cycle's.
+      ForgetPresses();
+      if (flow == Flow::kRestart) return Flow::kRestart;
       ShowPendingFileFault();
       if (Map.LastButton >= 2 && Map.LastButton <= 5) return Flow::kGoOn;
       continue;
     }
-    if (y > 70 && s.RouteMode == 1 && Map.HelpMode == 0) MapClick(x, y, buttons);
+    // Both buttons at once say nothing a route can use.
+    if (y > 70 && s.RouteMode == 1 && Map.HelpMode == 0 && (buttons & 3) != 3) {
+      MapClick(x, y, buttons);
+      ForgetPresses();
+    }
   }
 }
 
