@@ -347,7 +347,8 @@ TEST_F(MapRun, BackupAndItineraryWithoutARouteAreRefused) {
       kError + " Function not available at this level.  Select another button." + Blanks(10);
   const RunResult r = Run(kStart + Button(414) + "dump backup1\n" + Button(462) +
                           "dump itinerary1\n" + ZoomAt(410, 200) + Button(414) + "dump backup2\n" +
-                          Button(462) + "dump itinerary2\n" + Button(558) + "dump none\n" + kLeave);
+                          Button(462) + "dump itinerary2\n" + Button(558) + "dump none\n" +
+                          Button(414) + Button(390) + "dump between\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("backup1"), refusal);
   EXPECT_EQ(Status("itinerary1"), refusal);
@@ -355,7 +356,8 @@ TEST_F(MapRun, BackupAndItineraryWithoutARouteAreRefused) {
   EXPECT_EQ(Status("backup2"), Line(kError + " Route not started.  Select another button."));
   EXPECT_EQ(Status("itinerary2"), Line(kError + " Route not started."));
   EXPECT_EQ(Status("none"), Blanks(76)) << "button 12: the row click cleared the line, nothing more";
-  EXPECT_EQ(Beeps(), 4u);
+  EXPECT_EQ(Status("between"), Blanks(76)) << "x 390 is between buttons 8 and 9: only cleared";
+  EXPECT_EQ(Beeps(), 5u);
   EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
 }
 
@@ -383,12 +385,14 @@ TEST_F(MapRun, TheTripMenuAndTripFilesButtonsHandOverAndComeBack) {
 }
 
 TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
-  // Help on, the itinerary button's two pages (a click between them), the trip button's first
-  // page (which turns route building on all the same), button 12 (no page), help off.
+  // Help on, the itinerary button's two pages (a click between them), button 12 (no page), the
+  // leave button's page, the trip button's two pages (which turns route building on all the
+  // same), help off.
   const RunResult r = Run(kStart + "dump before\n" + Button(606) + "dump on\n" + Button(462) +
                           "dump page1\n" + "click 320 300 left 10\nwait ticks 40\ndump page2\n" +
-                          Button(558) + "dump none\n" + Button(30) + "dump leave\n" + Button(606) +
-                          "dump off\n" + kLeave);
+                          Button(558) + "dump none\n" + Button(30) + "dump leave\n" + Button(374) +
+                          "dump trip1\nclick 320 300 left 10\nwait ticks 40\ndump trip2\n" +
+                          Button(606) + "dump off\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("on"), kPrompt + " HELP mode is ON.  Click on Help button again to turn it off." +
                               Blanks(13));
@@ -404,6 +408,10 @@ TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
   EXPECT_EQ(Screen("none").pixels, Screen("page2").pixels) << "button 12 shows no page";
   // The leave button in help mode shows its page and does not leave.
   EXPECT_EQ(zrv::host::ReadTextAt(Screen("leave"), 8 * 9, 16 * 12, 14).text, "LEAVE ZARVELIN");
+  // The trip button's two pages, the second at row 9; route building is on all the same.
+  EXPECT_EQ(zrv::host::ReadTextAt(Screen("trip1"), 8 * 9, 16 * 8, 9).text, "TRIP MENU");
+  EXPECT_NE(Screen("trip2").pixels, Screen("trip1").pixels);
+  EXPECT_EQ(LastState().RouteMode, 1);
   // Help off: the map as it was before help, and the button prompt.
   const auto before = Screen("before"), off = Screen("off");
   for (int y = 0; y < 450; ++y)
@@ -534,6 +542,28 @@ TEST_F(MapRun, ADumpCutShortIsReportedAndSentAgainAndTheNationalMapPrintsAsVecto
   EXPECT_NE(DifferentAbove450(Screen("after"), Screen("start")), 0);
   const auto after = Screen("after");
   EXPECT_EQ(zrv::host::ReadTextAt(after, 8 * 13, 100, 2).text, "WA") << "abbreviations again";
+}
+
+TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
+  // The level-3 window first, then a route begun there: Joliet (a level-3 town) leaves zoom out
+  // refused; Chicago (a level-2 city) next allows it.
+  const std::string level3 = kStart + ZoomAt(410, 200) + ZoomAt(320, 250);
+  RunResult r = Run(level3 + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const zrv::SharedStateBlock w = LastState();
+  auto at = [&](const std::string& code) {
+    const auto place = Place(code);
+    const auto [x, y] = Pixel(place.LocationX, place.LocationY, w.ZoomWindowX1(3),
+                              w.ZoomWindowY1(3), w.ZoomWindowX2(3), w.ZoomWindowY2(3));
+    return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
+  };
+  r = Run(level3 + Button(374) + kStart + at("ILJO") + Button(230) + "dump refused\n" +
+          at("ILCH") + Button(230) + "dump out\n" + "click 30 50 left 10\nwait handover 411\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("refused"),
+            kError + " Continue route to dark-red marker before zoom-out." + Blanks(21));
+  EXPECT_EQ(Status("out"), kPrompt + " Select a location or a button." + Blanks(43));
+  EXPECT_EQ(LastState().ZoomLevel, 2);
 }
 
 }  // namespace
