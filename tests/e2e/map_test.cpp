@@ -578,4 +578,14 @@ TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
   EXPECT_EQ(LastState().ZoomLevel, 2);
 }
 
+TEST_F(MapRun, AMissingHelpFileIsNamedAndHelpGoesOn) {
+  fs::remove(data() / "ZRV30.HLP");
+  const RunResult r = Run(kStart + Button(606) + Button(182) + "dump page\n" + Button(606) +
+                          "dump off\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("page"), Line(kError + " File ZRV30.HLP is missing or damaged."));
+  EXPECT_EQ(Status("off"), kPrompt + " Select a button." + Blanks(57));
+  EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
+}
+
 }  // namespace
