@@ -446,6 +446,10 @@ void PutRecord(int16_t number, std::span<const uint8_t> buffer) {
   RunStatement([&] { return DoPut(number, nullptr, buffer); });
 }
 
+double Val(std::string_view text) {
+  return NumberValue(text);
+}
+
 double InputNumber(int16_t number) {
   double value = 0;
   RunStatement([&] {
