@@ -8,6 +8,7 @@
 #include "itinerary/times.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
+#include "shared/file_names.h"
 #include "shared/records/map_city.h"
 #include "shared/shared_state.h"
 #include "support/filelayer.h"
@@ -49,10 +50,6 @@ std::string Trim(std::string_view text) {
   if (first == std::string_view::npos) return "";
   const size_t last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
-}
-
-std::string Entry(int entry) {
-  return Trim(SharedState.FileNameTable(entry));
 }
 
 std::string Padded(std::string text, size_t width) {
@@ -199,8 +196,8 @@ FoundCity FindCity(const std::string& database, std::string_view code) {
 BuildResult BuildItinerary(Itinerary& it) {
   FileErrorTrap trap;
   BuildResult result;
-  const std::string work_itinerary = Entry(kWorkItineraryEntry);
-  const std::string work_trip = Entry(kWorkTripEntry);
+  const std::string work_itinerary = FileName(FileEntry::kWorkingItineraryFile);
+  const std::string work_trip = FileName(FileEntry::kWorkingTripFile);
   it.ItineraryRecord = NeverFilled();
   it.ItineraryRowCount = 0;
   it.ItineraryFileName.clear();
@@ -275,7 +272,7 @@ BuildResult BuildItinerary(Itinerary& it) {
   }
 
   ItineraryRecord& r = it.ItineraryRecord;
-  const std::string database = Entry(kLocationDatabaseEntry);
+  const std::string database = FileName(FileEntry::kLocationDatabase);
   const int first_row = 3 * first_leg - 2;
   for (int leg = first_leg; 3 * leg - 2 <= it.ItineraryRowCount; ++leg) {
     BuildLeg(r, trip, leg, database);

@@ -11,13 +11,6 @@
 
 namespace zrv::itinerary {
 
-// FileNameTable entries the program uses.
-inline constexpr int kLocationDatabaseEntry = 6;  // ZRV32.DBF
-inline constexpr int kWorkTripEntry = 7;          // TRIP!!!!.TRP
-inline constexpr int kFormPictureEntry = 19;      // ZRV33A.PCX
-inline constexpr int kWorkItineraryEntry = 30;    // TRIP!!!!.TRI
-inline constexpr int kDispatcherEntry = 37;       // ZRV37.EXE
-
 // The first departure of a new itinerary: noon.
 inline constexpr float kFirstDepartureHours = 12.0f;
 inline constexpr int kMaxRows = static_cast<int>(records::ItineraryRecord::kRows);
