@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "forms/editform_msg.h"
 #include "itinerary/times.h"
+#include "platform/runtime/keys.h"
+#include "platform/runtime/lprint.h"
+#include "shared/shared_state.h"
 
 namespace zrv::itinerary {
 namespace {
 
 constexpr size_t kMargin = 5;
+constexpr int16_t kPrinterMessageRow = 15;
+constexpr char kEscape = 27;
+
+bool g_printout_given_up = false;
 
 // Text left-aligned in `width` columns, cut or padded; the zero bytes of a never-filled
 // record print as blanks.
@@ -91,6 +99,35 @@ std::vector<std::string> ItineraryPrintLines(const Itinerary& it, int16_t trip_m
   lines.push_back("     Driving time ....... " + HoursToText(trip_hours, TimeForm::kDuration));
   lines.push_back("     Total expenses ....." + Dollars(expenses));
   return lines;
+}
+
+rt::ErrorAction ItineraryPrintErrorHandler(int number) {
+  if (!rt::IsPrinterError(number)) return rt::ErrorAction::kReport;
+  Text message = "Printer error, press any key to continue.";
+  int16_t row = kPrinterMessageRow;
+  forms::FormMessageBox(message, row);
+  const std::string key = rt::WaitKey();
+  Text none;
+  row = kPrinterMessageRow;
+  forms::FormMessageBox(none, row);
+  if (key.size() == 1 && key[0] == kEscape) {
+    g_printout_given_up = true;
+    return rt::ErrorAction::kResumeNext;
+  }
+  return rt::ErrorAction::kResume;
+}
+
+bool PrintItinerary(const Itinerary& itinerary) {
+  const std::vector<std::string> lines =
+      ItineraryPrintLines(itinerary, SharedState.TripMiles, SharedState.TripHours);
+  g_printout_given_up = false;
+  rt::OnError(&ItineraryPrintErrorHandler);
+  for (const std::string& line : lines) {
+    if (g_printout_given_up) break;
+    rt::Lprint(line);
+  }
+  rt::OffError();
+  return !g_printout_given_up;
 }
 
 }  // namespace zrv::itinerary

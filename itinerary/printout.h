@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "itinerary/build.h"
+#include "platform/runtime/errors.h"
 
 namespace zrv::itinerary {
 
@@ -14,5 +15,14 @@ namespace zrv::itinerary {
 // whole rather than cut; a negative total prints as "-$" and its digits.
 std::vector<std::string> ItineraryPrintLines(const Itinerary& itinerary, int16_t trip_miles,
                                              float trip_hours);
+
+// Prints the lines on the first printer. A printer fault shows "Printer error, press any key to
+// continue." in the form's message box at text row 15 and waits for a key: any key sends the
+// failing line again from its start; Esc gives up the rest of the printout. Returns false when
+// the printout was given up.
+bool PrintItinerary(const Itinerary& itinerary);
+
+// The error trap while PrintItinerary runs.
+rt::ErrorAction ItineraryPrintErrorHandler(int number);
 
 }  // namespace zrv::itinerary
