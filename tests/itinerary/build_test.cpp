@@ -61,7 +61,7 @@ TEST_F(BuildTest, FirstItineraryBuildsEveryRowFromTheTrip) {
   EXPECT_FLOAT_EQ(r().RowClock[1], -1.0f);
   EXPECT_FLOAT_EQ(r().RowClock[2], 15.5f);
   EXPECT_FLOAT_EQ(r().RowClock[3], 15.5f);
-  EXPECT_FLOAT_EQ(r().RowDriveHours[4], 11.25f);  // one zone west to east: an hour more
+  EXPECT_FLOAT_EQ(r().RowDriveHours[4], 11.25f);  // into a zone of a higher digit: an hour more
   EXPECT_FLOAT_EQ(r().RowClock[5], 26.75f);
   EXPECT_FLOAT_EQ(r().RowStop[0], -1.0f);
   EXPECT_FLOAT_EQ(r().RowStop[2], 0.0f);
