@@ -10,6 +10,7 @@
 #include "platform/runtime/files.h"
 #include "shared/file_names.h"
 #include "shared/records/map_city.h"
+#include "shared/records/trip_check.h"
 #include "shared/shared_state.h"
 #include "support/filelayer.h"
 
@@ -166,28 +167,6 @@ std::string TravelText(int leg_miles, std::string_view leg_time) {
   return text;
 }
 
-int TripLocationCount(const TripRecord& trip) {
-  for (size_t k = 0; k < TripRecord::kStopSlots; ++k) {
-    if (trip.LocationCode[k] == records::kEndOfStopsCode) return static_cast<int>(k);
-  }
-  return 0;
-}
-
-std::string TripRecordProblem(const TripRecord& trip) {
-  const auto end =
-      std::find(trip.LocationCode.begin(), trip.LocationCode.end(), records::kEndOfStopsCode);
-  if (end == trip.LocationCode.end()) return "its list of locations has no end";
-  const int stops = TripLocationCount(trip);
-  for (int k = 2; k <= stops; ++k) {
-    const auto slot = static_cast<size_t>(k - 1);
-    if (trip.LegTime[slot].find(':') == std::string::npos) {
-      return "leg " + std::to_string(k - 1) + " has no driving time";
-    }
-    if (trip.LegMiles[slot] < 0) return "leg " + std::to_string(k - 1) + " has negative miles";
-  }
-  return "";
-}
-
 FoundCity FindCity(const std::string& database, std::string_view code) {
   FileErrorTrap trap;
   return FindCityTrapped(database, code);
@@ -248,11 +227,20 @@ BuildResult BuildItinerary(Itinerary& it) {
     return {false, "The trip file " + trip_file + " is too short or cannot be read."};
   }
   const TripRecord trip = *records::Decode<TripRecord>(trip_bytes);
-  if (const std::string problem = TripRecordProblem(trip); !problem.empty()) {
+  const records::TripCheck check = records::CheckTripRecord(trip);
+  if (!check.ok()) {
+    std::string problem(records::TripDamageText(check.damage));
+    const bool leg = check.damage == records::TripDamage::kLegTimeWithoutColon ||
+                     check.damage == records::TripDamage::kNegativeLegMiles;
+    if (leg) {
+      problem += " (leg " + std::to_string(check.slot - 1) + ")";
+    } else if (check.slot != 0) {
+      problem += " (stop " + std::to_string(check.slot) + ")";
+    }
     return {false, "The trip file " + trip_file + " is damaged: " + problem + "."};
   }
 
-  const int locations = TripLocationCount(trip);
+  const int locations = check.counts.last_stop;
   it.ItineraryRowCount = std::clamp(3 * (locations - 1), 0, kMaxRows);
   int first_leg = 1;
   if (loaded) {

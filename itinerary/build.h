@@ -47,11 +47,4 @@ FoundCity FindCity(const std::string& database, std::string_view code);
 // columns, " miles, " and the leg time, cut to 20 characters.
 std::string TravelText(int leg_miles, std::string_view leg_time);
 
-// What is wrong with a trip record for the itinerary ("" when nothing): no end mark among the
-// codes, a leg time without a colon, a negative leg mileage.
-std::string TripRecordProblem(const records::TripRecord& trip);
-
-// The number of locations of a checked trip (0 to 50).
-int TripLocationCount(const records::TripRecord& trip);
-
 }  // namespace zrv::itinerary

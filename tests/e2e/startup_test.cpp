@@ -9,83 +9,18 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
 #include "shared/records/settings.h"
-#include "support/zrv_run.h"
+#include "system_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zrv::test::Has;
 using zrv::test::Lines;
 using zrv::test::ReadText;
 using zrv::test::RunResult;
-
-class StartupRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::create_directories(programs());
-    fs::create_directories(data());
-    for (const char* name : {"ZRV", "ZRV31", "ZRV37"}) {
-      fs::create_symlink(fs::path(ZRV_PROGRAM_DIR) / name, programs() / name);
-    }
-    fs::create_symlink(fs::path(E2E_STANDIN_DIR) / "ZRV32", programs() / "ZRV32");
-    WriteGlyphs(1240);
-    WriteSettings(85, 'N', 'Y', 'L');
-  }
-
-  fs::path programs() const { return dir_.path() / "programs"; }
-  fs::path data() const { return dir_.path() / "data"; }
-  fs::path out() const { return dir_.path() / "out"; }
-  fs::path user() const { return out() / "user"; }
-
-  void WriteGlyphs(int count) {
-    std::ofstream f(data() / "ZRV31.DTA", std::ios::binary | std::ios::trunc);
-    for (int i = 0; i < count; ++i) f << (i + 1) << ((i % 10 == 9) ? "\r\n" : ",");
-  }
-  void WriteSettings(int16_t speed, char labels, char highways, char printer) {
-    const auto bytes =
-        zrv::records::Encode(zrv::records::SettingsRecord{speed, labels, highways, printer});
-    std::ofstream(data() / "ZRV32.DTA", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-
-  RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
-    std::ofstream(dir_.path() / "script.txt") << script;
-    std::vector<std::string> argv = {
-        ZRV_COMMAND, "--headless",   "--script",   (dir_.path() / "script.txt").string(),
-        "--out",     out().string(), "--programs", programs().string(),
-        "--data",    data().string()};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    return zrv::test::Spawn(argv, nullptr, dir_.path());
-  }
-
-  std::vector<std::string> HandOvers() const { return Lines(ReadText(out() / "handover.log")); }
-
-  // The text screen the run left, row and column from 1, as the machine file holds it.
-  std::string ScreenText(int row, int column, size_t length) const {
-    zrv::machine::Machine* m = nullptr;
-    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return "?";
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-      const size_t cell = static_cast<size_t>((row - 1) * 80 + column - 1) + i;
-      text.push_back(static_cast<char>(m->vga.text_memory[2 * cell]));
-    }
-    zrv::machine::Unmap(m);
-    return text;
-  }
-  uint8_t FinalVideoMode() const {
-    zrv::machine::Machine* m = nullptr;
-    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return 0xFF;
-    const uint8_t mode = m->bda[0x49];
-    zrv::machine::Unmap(m);
-    return mode;
-  }
-
-  zrv::test::TempDir dir_;
-};
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+class StartupRun : public zrv::test::SystemRun {};
 
 TEST_F(StartupRun, LauncherStartupAndExitScreenMakeAWholeRun) {
   // A working trip left over from an earlier run is gone by the time the map starts.
@@ -135,7 +70,7 @@ TEST_F(StartupRun, MissingShortOrDamagedSettingsFileGivesTheShippedSettings) {
 TEST_F(StartupRun, NoMouseDriverEndsBeforeAnythingStarts) {
   for (const char* profile : {"absent", "dummy"}) {
     const RunResult r = Run("", {"--mouse", profile});
-    EXPECT_EQ(r.status, 0) << profile;
+    EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << profile;
     EXPECT_EQ(r.out, "\n***  Mouse not present  ***\n\n") << profile;
     EXPECT_TRUE(HandOvers().empty()) << profile;
     EXPECT_EQ(Lines(ReadText(out() / "beep.log")).size(), 1u) << profile;
@@ -146,7 +81,7 @@ TEST_F(StartupRun, DamagedGlyphFileStopsTheLauncher) {
   WriteGlyphs(1000);
   RunResult r = Run("");
   EXPECT_NE(r.status, 0);
-  EXPECT_TRUE(Has(r.out, "ZRV31.DTA is damaged")) << r.out;
+  EXPECT_TRUE(Has(r.out, "ZRV31.DTA is too short")) << r.out;
   EXPECT_TRUE(HandOvers().empty());
   fs::remove(data() / "ZRV31.DTA");
   r = Run("");
@@ -158,7 +93,7 @@ TEST_F(StartupRun, AdaptersOtherThanAColourVgaAreRefused) {
   const std::string message = "*** Monitor is not capable of 16 color VGA graphics ***";
   for (const char* adapter : {"vga-mono", "ega", "cga", "hercules-driver"}) {
     const RunResult r = Run("", {"--adapter", adapter});
-    EXPECT_EQ(r.status, 0) << adapter;
+    EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << adapter;
     EXPECT_TRUE(Has(r.out, message)) << adapter << ": " << r.out;
     EXPECT_EQ(ScreenText(13, 12, message.size()), message) << adapter;
     EXPECT_EQ(HandOvers(), std::vector<std::string>{"ZRV ZRV31 111"}) << adapter;
@@ -167,7 +102,7 @@ TEST_F(StartupRun, AdaptersOtherThanAColourVgaAreRefused) {
 
 TEST_F(StartupRun, HerculesWithoutItsDriverAsksForItAndWaitsForAKey) {
   const RunResult r = Run("wait ticks 20\nkey Enter\n", {"--adapter", "hercules"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << r.err;
   EXPECT_TRUE(Has(r.out, "Hercules graphics driver")) << r.out;
   EXPECT_TRUE(Has(r.out, "Press any key to end.")) << r.out;
   EXPECT_EQ(HandOvers(), std::vector<std::string>{"ZRV ZRV31 111"});

@@ -283,11 +283,11 @@ TEST_F(BuildTest, RefusedTripsWriteNothing) {
       {"short", test::Bytes(kTwoLegs).substr(0, 2239),
        "The trip file TRIP!!!!.TRP is too short or cannot be read."},
       {"no end mark", test::Bytes(no_end),
-       "The trip file TRIP!!!!.TRP is damaged: its list of locations has no end."},
+       "The trip file TRIP!!!!.TRP is damaged: the stops have no end."},
       {"time without colon", test::Bytes(no_colon),
-       "The trip file TRIP!!!!.TRP is damaged: leg 2 has no driving time."},
+       "The trip file TRIP!!!!.TRP is damaged: a leg has no driving time (leg 2)."},
       {"negative miles", test::Bytes(negative),
-       "The trip file TRIP!!!!.TRP is damaged: leg 1 has negative miles."},
+       "The trip file TRIP!!!!.TRP is damaged: a leg has negative miles (leg 1)."},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(drive_.user() / "TRIP!!!!.TRP");

@@ -75,7 +75,9 @@ inline records::TripRecord Trip(const char* from, const std::vector<Leg>& legs) 
     t.LocationCode[k] = "    ";
     t.LegTime[k] = "     ";
   }
-  t.RouteX[0] = records::kEndOfRouteX;
+  // One route point, and the national view.
+  t.RouteX[1] = records::kEndOfRouteX;
+  t.TripView[records::kTripViewLevel] = 1;
   return t;
 }
 

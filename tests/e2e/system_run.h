@@ -1,0 +1,102 @@
+// A whole run of the system through zrv, as a user starts it: zrv, the launcher ZRV, the
+// start-up program ZRV31 and (a stand-in for) the map, with the shipped files in a data folder
+// of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "shared/records/settings.h"
+#include "support/zrv_run.h"
+
+namespace zrv::test {
+
+namespace fs = std::filesystem;
+
+class SystemRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(programs());
+    fs::create_directories(data());
+    for (const char* name : {"ZRV", "ZRV31", "ZRV37"}) {
+      fs::create_symlink(fs::path(ZRV_PROGRAM_DIR) / name, programs() / name);
+    }
+    fs::create_symlink(fs::path(E2E_STANDIN_DIR) / "ZRV32", programs() / "ZRV32");
+    WriteGlyphs(1240);
+    WriteSettings(85, 'N', 'Y', 'L');
+  }
+
+  fs::path programs() const { return dir_.path() / "programs"; }
+  fs::path data() const { return dir_.path() / "data"; }
+  fs::path out() const { return dir_.path() / "out"; }
+  fs::path user() const { return out() / "user"; }
+
+  void WriteGlyphs(int count) {
+    std::ofstream f(data() / "ZRV31.DTA", std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < count; ++i) f << (i + 1) << ((i % 10 == 9) ? "\r\n" : ",");
+  }
+  void WriteSettings(int16_t speed, char labels, char highways, char printer) {
+    const auto bytes =
+        zrv::records::Encode(zrv::records::SettingsRecord{speed, labels, highways, printer});
+    std::ofstream(data() / "ZRV32.DTA", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+
+  // The command line of a headless run with the test's folders, the script and `extra`.
+  std::vector<std::string> Command(const std::string& script,
+                                   const std::vector<std::string>& extra) const {
+    std::ofstream(dir_.path() / "script.txt") << script;
+    std::vector<std::string> argv = {
+        ZRV_COMMAND, "--headless",   "--script",   (dir_.path() / "script.txt").string(),
+        "--out",     out().string(), "--programs", programs().string(),
+        "--data",    data().string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
+  }
+
+  RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
+    return zrv::test::Spawn(Command(script, extra), nullptr, dir_.path());
+  }
+
+  // The same as the unprivileged user, with the test's folder given to that user first.
+  RunResult RunUnprivileged(const std::string& script, std::vector<std::string> extra = {}) {
+    const std::vector<std::string> argv = Command(script, extra);
+    GiveToUnprivileged(dir_.path());
+    return zrv::test::Spawn(argv, nullptr, dir_.path(), true);
+  }
+
+  std::vector<std::string> HandOvers() const { return Lines(ReadText(out() / "handover.log")); }
+
+  // The text screen the run left, row and column from 1, as the machine file holds it.
+  std::string ScreenText(int row, int column, size_t length) const {
+    zrv::machine::Machine* m = nullptr;
+    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return "?";
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+      const size_t cell = static_cast<size_t>((row - 1) * 80 + column - 1) + i;
+      text.push_back(static_cast<char>(m->vga.text_memory[2 * cell]));
+    }
+    zrv::machine::Unmap(m);
+    return text;
+  }
+  uint8_t FinalVideoMode() const {
+    zrv::machine::Machine* m = nullptr;
+    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return 0xFF;
+    const uint8_t mode = m->bda[0x49];
+    zrv::machine::Unmap(m);
+    return mode;
+  }
+
+  TempDir dir_;
+};
+
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace zrv::test
