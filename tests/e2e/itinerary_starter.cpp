@@ -2,8 +2,9 @@
 // SharedState as the launcher and the map would, draws a stand-in map and hands over to the
 // dispatcher with 272; started again as ZRV32 after the itinerary it reports what came back.
 //
-// Command tail words: rows=N (ItineraryRowsStored), name=NAME (TripFileName, "_" for a blank),
-// miles=N, hours=H (TripMiles, TripHours).
+// Command tail words (the tail arrives upper-cased, as DOS gives it): rows=N
+// (ItineraryRowsStored), name=NAME (TripFileName, "_" for a blank), miles=N, hours=H (TripMiles,
+// TripHours).
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include "forms/formstart.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/keys.h"
 #include "platform/runtime/runtime.h"
 #include "shared/handover.h"
 #include "shared/launcher.h"
@@ -22,6 +24,8 @@ namespace {
 using zrv::SharedState;
 
 void Report() {
+  // One poll point, so that a script waiting for this hand-over sees it met.
+  (void)zrv::rt::InKey();
   const zrv::SharedStateBlock& s = SharedState;
   std::printf("ZRV32 got %d trip state %d rows stored %d name [%s]\n", s.NextAction, s.TripState,
               s.ItineraryRowsStored, s.TripFileName.c_str());
@@ -43,11 +47,11 @@ void Start() {
     if (eq == std::string::npos) continue;
     const std::string key = word.substr(0, eq);
     std::string value = word.substr(eq + 1);
-    if (key == "rows")
+    if (key == "ROWS")
       SharedState.ItineraryRowsStored = static_cast<int16_t>(std::atoi(value.c_str()));
-    if (key == "miles") SharedState.TripMiles = static_cast<int16_t>(std::atoi(value.c_str()));
-    if (key == "hours") SharedState.TripHours = std::strtof(value.c_str(), nullptr);
-    if (key == "name") {
+    if (key == "MILES") SharedState.TripMiles = static_cast<int16_t>(std::atoi(value.c_str()));
+    if (key == "HOURS") SharedState.TripHours = std::strtof(value.c_str(), nullptr);
+    if (key == "NAME") {
       for (char& c : value) c = c == '_' ? ' ' : c;
       SharedState.TripFileName = value;
     }
