@@ -280,6 +280,18 @@ void PrintScreenDump(std::string_view resolution, int16_t& printer, int16_t patt
                      int16_t horizontal_repeat, int16_t vertical_repeat, int16_t sideways) {
   const ModeRecord* mode = FindMode();
   if (mode == nullptr) return;
+  // The planar reader picks planes through the read map and needs read mode 0; the caller gets
+  // the graphics controller back as it was.
+  const bool planar = mode->reader == Reader::kPlanar;
+  uint8_t saved_index = 0, saved_read_map = 0, saved_mode = 0;
+  if (planar) {
+    saved_index = hw::In(0x3CE);
+    hw::Out(0x3CE, 4);
+    saved_read_map = hw::In(0x3CF);
+    hw::Out(0x3CE, 5);
+    saved_mode = hw::In(0x3CF);
+    hw::Out(0x3CF, static_cast<uint8_t>(saved_mode & ~0x08));
+  }
   Dump dump(*mode, printer, pattern != 0);
   const bool pcl = resolution.size() == 3;
   bool ok = false;
@@ -288,6 +300,13 @@ void PrintScreenDump(std::string_view resolution, int16_t& printer, int16_t patt
   } else {
     ok = pcl ? dump.PclSideways(resolution, horizontal_repeat, vertical_repeat)
              : dump.EpsonSideways();
+  }
+  if (planar) {
+    hw::Out(0x3CE, 5);
+    hw::Out(0x3CF, saved_mode);
+    hw::Out(0x3CE, 4);
+    hw::Out(0x3CF, saved_read_map);
+    hw::Out(0x3CE, saved_index);
   }
   if (!ok) printer = -1;
 }

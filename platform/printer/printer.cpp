@@ -239,7 +239,7 @@ std::string Folder(const machine::Machine& m) {
 }
 
 std::string JobPath(const machine::Machine& m, uint32_t number) {
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "JOB%04u.prn", number);
   return Folder(m) + "/" + name;
 }

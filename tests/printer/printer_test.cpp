@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +12,7 @@
 
 #include "support/drive.h"
 #include "support/interrupt.h"
+#include "support/zrv_run.h"
 
 namespace zrv::printer {
 namespace {
@@ -22,12 +26,7 @@ uint8_t Status(uint16_t port = 0) {
   return static_cast<uint8_t>(test::CallInterrupt(0x17, 0x0200, 0, 0, port).ah());
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadText;
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -81,12 +80,12 @@ TEST_F(PrinterTest, FailAfterTakesExactlyThatManyBytes) {
   EXPECT_EQ(taken, 5);
   EXPECT_EQ(Status(), 0x28);
   EndJob();
-  EXPECT_EQ(ReadAll(Job(1)), "01234");
+  EXPECT_EQ(ReadText(Job(1)), "01234");
   // Ready again: the bytes go on in a new job, since the first one has ended.
   SetState(State::kReady);
   Send("ok");
   EndJob();
-  EXPECT_EQ(ReadAll(Job(2)), "ok");
+  EXPECT_EQ(ReadText(Job(2)), "ok");
 }
 
 TEST_F(PrinterTest, AJobEndsAfterTwoSecondsWithoutAByte) {
@@ -97,10 +96,10 @@ TEST_F(PrinterTest, AJobEndsAfterTwoSecondsWithoutAByte) {
   machine::AdvanceTime(kJobGapNs);
   EXPECT_EQ(m().printer.jobs_finished.load(), 1u);
   EXPECT_EQ(m().printer.finished[0], 1u);
-  EXPECT_EQ(ReadAll(Job(1)), "first+");
+  EXPECT_EQ(ReadText(Job(1)), "first+");
   Send("second");
   EndJob();
-  EXPECT_EQ(ReadAll(Job(2)), "second");
+  EXPECT_EQ(ReadText(Job(2)), "second");
   EXPECT_EQ(m().printer.finished[1], 2u);
 }
 
@@ -112,11 +111,11 @@ TEST_F(PrinterTest, JobsTakeTheLowestFreeNumber) {
     Send(text);
     EndJob();
   }
-  EXPECT_EQ(ReadAll(Job(1)), "someone else's");
-  EXPECT_EQ(ReadAll(Job(2)), "a");
-  EXPECT_EQ(ReadAll(Job(3)), "kept");
-  EXPECT_EQ(ReadAll(Job(4)), "b");
-  EXPECT_EQ(ReadAll(Job(5)), "c");
+  EXPECT_EQ(ReadText(Job(1)), "someone else's");
+  EXPECT_EQ(ReadText(Job(2)), "a");
+  EXPECT_EQ(ReadText(Job(3)), "kept");
+  EXPECT_EQ(ReadText(Job(4)), "b");
+  EXPECT_EQ(ReadText(Job(5)), "c");
 }
 
 TEST_F(PrinterTest, AFolderThatCannotHoldTheJobAnswersAnIoError) {
@@ -126,6 +125,28 @@ TEST_F(PrinterTest, AFolderThatCannotHoldTheJobAnswersAnIoError) {
   EXPECT_EQ(m().printer.bytes_accepted, 0u);
   fs::remove(drive_.user() / "printer");
   EXPECT_EQ(Print('A'), 0x90);
+}
+
+// A full disk: the job keeps what reached it, is not handed on as finished, and the next byte
+// answers an I/O error; the byte after that starts a new job.
+TEST_F(PrinterTest, AJobThatCannotBeWrittenAnswersTheNextByteAsAnIoError) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4;
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Send("more than the disk holds");
+  EndJob();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(m().printer.jobs_finished.load(), 0u);
+  EXPECT_EQ(ReadText(Job(1)), "more");
+  EXPECT_EQ(Print('A'), kStatusSelected | kStatusIoError);
+  EXPECT_EQ(Print('B'), 0x90);
+  EndJob();
+  EXPECT_EQ(ReadText(Job(2)), "B");
+  EXPECT_EQ(m().printer.jobs_finished.load(), 1u);
 }
 
 TEST_F(PrinterTest, TheConsoleKeyTogglesOffline) {

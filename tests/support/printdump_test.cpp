@@ -307,6 +307,26 @@ TEST_F(PrintDumpTest, AFaultStopsTheDumpAtOnceAndSaysSo) {
   }
 }
 
+// The planes are read in read mode 0 whatever the caller left, and the caller gets its graphics
+// controller back.
+TEST_F(PrintDumpTest, TheGraphicsControllerIsPutBack) {
+  Paint(kScreens[9], 0, 0, 2);
+  hw::Out(0x3CE, 5);
+  hw::Out(0x3CF, 0x08);  // read mode 1: colour compare, which would read every byte as FFh
+  hw::Out(0x3CE, 4);
+  hw::Out(0x3CF, 0x02);
+  hw::Out(0x3CE, 8);
+  const Bytes pcl = Run("075", 1, 0);
+  ASSERT_GT(pcl.size(), 12u + 6u + 1u);
+  EXPECT_EQ(pcl[18], 0x80);
+  EXPECT_EQ(pcl[19], 0x00);
+  EXPECT_EQ(hw::In(0x3CE), 8);
+  hw::Out(0x3CE, 4);
+  EXPECT_EQ(hw::In(0x3CF), 0x02);
+  hw::Out(0x3CE, 5);
+  EXPECT_EQ(hw::In(0x3CF), 0x08);
+}
+
 TEST_F(PrintDumpTest, OtherModesPrintNothing) {
   for (const int mode : {0x03, 0x07, 0x08, 0x0C, 0x13}) {
     SetMode(static_cast<uint8_t>(mode));
