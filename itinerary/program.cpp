@@ -133,6 +133,8 @@ void ItineraryScreen(Itinerary& it, const std::string& message) {
       case kPrintCode: {
         const std::string refused = ReadItineraryPage(it, top_row, texts);
         RecalcTimes(it.ItineraryRecord, it.ItineraryRowCount);
+        // The page shows the times the printout gives.
+        ShowItineraryPage(it, top_row, texts, fields);
         if (!refused.empty()) {
           Tell(refused);
           break;

@@ -266,6 +266,27 @@ TEST_F(ItineraryRun, DraggedThumbTurnsThePageOnceTheBarSettles) {
   EXPECT_EQ(run.out, "ZRV32 got -721 trip state -5 rows stored 147 name []\n");
 }
 
+TEST_F(ItineraryRun, PrintoutFollowsTheEditsAndThePageShowsItsTimes) {
+  WriteUser("TRIP!!!!.TRP", Bytes(kTwoLegs));
+  // A stop of 01:30 at Oklahoma City typed, printed with F3, saved with F4.
+  const RunResult run = Run(
+      "wait program ZRV33\nwait idle\nclick 298 104\ntype \"01:30\"\nclick 450 104\n"
+      "key F3\nwait ticks 40\ndump printed\nkey F4\nwait handover -721\n",
+      {"miles=887", "hours=13.75"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> printed = Lines(ReadText(out() / "printer" / "JOB0001.prn"));
+  ASSERT_EQ(printed.size(), 4u + 6u + 19u) << "header, rows, notes and summary";
+  EXPECT_EQ(printed[6].substr(0, 49), "     ARR Oklahoma City, OK    03:30p  01:30     0");
+  EXPECT_EQ(printed[7].substr(0, 36), "     DEP Oklahoma City, OK    05:00p");
+  EXPECT_EQ(printed[9].substr(0, 36), "     ARR Denver, CO           02:15a");
+  EXPECT_EQ(printed[26], "     Total miles ........   887");
+  EXPECT_EQ(printed[27], "     Driving time ....... 13:45");
+  EXPECT_EQ(printed[28], "     Total expenses .....    $0");
+  // The page shows the recalculated times, and the save keeps them.
+  EXPECT_EQ(PageRow("printed", 4).substr(0, 31), "DEP|Oklahoma City, OK   |05:00p");
+  EXPECT_FLOAT_EQ(Saved("TRIP!!!!.TRI").RowClock[3], 17.0f);
+}
+
 TEST_F(ItineraryRun, MissingTripIsReportedAndNothingIsWritten) {
   const RunResult run =
       Run("wait program ZRV33\nwait idle\ndump refused\nkey Enter\n"
