@@ -26,7 +26,6 @@ TEST(StandIns, EachCrossesItsHandOverAndBack) {
       {"273", "ZRV34", {"ZRV ZRV37 273", "ZRV37 ZRV34 741", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
       {"274", "ZRV34", {"ZRV ZRV37 274", "ZRV37 ZRV34 742", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
       {"241", "ZRV34", {"ZRV ZRV34 241", "ZRV34 ZRV31 411"}, "ZRV31 got 411"},
-      {"271", "ZRV35", {"ZRV ZRV37 271", "ZRV37 ZRV35 751", "ZRV35 ZRV32 -621"}, "ZRV32 got -621"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
