@@ -146,6 +146,18 @@ class ItineraryDrive {
   bench::ScratchMachine machine_;
 };
 
+// The drive with the 147-row itinerary built and form ZRV33A loaded, as the screen starts.
+struct ItineraryScreenDrive {
+  bool Start(benchmark::State& state) {
+    return drive.Start(state) && drive.Build(state, it) &&
+           drive.LoadItineraryForm(state, fields, texts);
+  }
+  ItineraryDrive drive;
+  Itinerary it;
+  forms::FieldArray fields;
+  forms::FormTextArray texts;
+};
+
 void BM_BuildItinerary49Legs(benchmark::State& state) {
   ItineraryDrive drive;
   if (!drive.Start(state)) return;
@@ -159,14 +171,11 @@ void BM_BuildItinerary49Legs(benchmark::State& state) {
 BENCHMARK(BM_BuildItinerary49Legs)->Unit(benchmark::kMillisecond);
 
 void BM_ShowItineraryPage(benchmark::State& state) {
-  ItineraryDrive drive;
-  Itinerary it;
-  forms::FieldArray fields;
-  forms::FormTextArray texts;
-  if (!drive.Start(state) || !drive.Build(state, it) ||
-      !drive.LoadItineraryForm(state, fields, texts)) {
-    return;
-  }
+  ItineraryScreenDrive screen;
+  if (!screen.Start(state)) return;
+  Itinerary& it = screen.it;
+  forms::FieldArray& fields = screen.fields;
+  forms::FormTextArray& texts = screen.texts;
   int top_row = 1;
   for (auto _ : state) {
     ShowItineraryPage(it, top_row, texts, fields);
@@ -201,14 +210,11 @@ BENCHMARK(BM_Printout147Rows)->Unit(benchmark::kMillisecond);
 // The screen's loop as the program runs it, with no input: the editor's pass and the watch.
 // The thumb's last move comes just before the first pass.
 void BM_SettleVirtualTime(benchmark::State& state) {
-  ItineraryDrive drive;
-  Itinerary it;
-  forms::FieldArray fields;
-  forms::FormTextArray texts;
-  if (!drive.Start(state) || !drive.Build(state, it) ||
-      !drive.LoadItineraryForm(state, fields, texts)) {
-    return;
-  }
+  ItineraryScreenDrive screen;
+  if (!screen.Start(state)) return;
+  Itinerary& it = screen.it;
+  forms::FieldArray& fields = screen.fields;
+  forms::FormTextArray& texts = screen.texts;
   forms::FieldRecord& bar = fields(kBarField);
   bar.LowLimit = 0.0;
   bar.HighLimit = kBarHighLimit;

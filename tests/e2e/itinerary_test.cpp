@@ -287,14 +287,26 @@ TEST_F(ItineraryRun, PrintoutFollowsTheEditsAndThePageShowsItsTimes) {
   EXPECT_FLOAT_EQ(Saved("TRIP!!!!.TRI").RowClock[3], 17.0f);
 }
 
-TEST_F(ItineraryRun, MissingTripIsReportedAndNothingIsWritten) {
-  const RunResult run =
-      Run("wait program ZRV33\nwait idle\ndump refused\nkey Enter\n"
-          "wait handover -721\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(HandOvers().back(), "ZRV37 ZRV32 -721");
-  EXPECT_FALSE(fs::exists(user() / "TRIP!!!!.TRP"));
-  EXPECT_FALSE(fs::exists(user() / "TRIP!!!!.TRI"));
+TEST_F(ItineraryRun, MissingTripOrFormIsReportedAndNothingIsWritten) {
+  struct Case {
+    const char* what;
+    bool trip;
+    bool form;
+  };
+  for (const Case c : {Case{"trip missing", false, true}, Case{"form missing", true, false}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(user() / "TRIP!!!!.TRP");
+    if (c.trip) WriteUser("TRIP!!!!.TRP", Bytes(kTwoLegs));
+    fs::remove(data() / "ZRV33A.Frm");
+    if (c.form) fs::create_symlink(fs::path(ZRV_DATA_DIR) / "ZRV33A.Frm", data() / "ZRV33A.Frm");
+    const RunResult run =
+        Run("wait program ZRV33\nwait idle\ndump refused\nkey Enter\nwait handover -721\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV37 272", "ZRV37 ZRV33 731",
+                                                     "ZRV33 ZRV37 371", "ZRV37 ZRV32 -721"}));
+    EXPECT_EQ(fs::exists(user() / "TRIP!!!!.TRP"), c.trip);
+    EXPECT_FALSE(fs::exists(user() / "TRIP!!!!.TRI"));
+  }
 }
 
 }  // namespace
