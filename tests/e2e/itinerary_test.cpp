@@ -287,6 +287,32 @@ TEST_F(ItineraryRun, PrintoutFollowsTheEditsAndThePageShowsItsTimes) {
   EXPECT_FLOAT_EQ(Saved("TRIP!!!!.TRI").RowClock[3], 17.0f);
 }
 
+// The printer goes offline at the first byte of the first row line (the four header lines
+// hold 269 bytes with their line ends): the box, the printer back, a key, and the line printed
+// once, the header not again; the screen keeps the edit and F4 saves it.
+TEST_F(ItineraryRun, PrinterOfflineAtARowLineGetsThatLineAgainAfterAKey) {
+  WriteUser("TRIP!!!!.TRP", Bytes(kTwoLegs));
+  const RunResult run = Run(
+      "wait program ZRV33\nwait idle\nclick 298 104\ntype \"01:30\"\nclick 450 104\n"
+      "printer fail-after 269 offline\nkey F3\nwait ticks 10\ndump fault\n"
+      "printer ready\nkey Enter\nwait ticks 40\nkey F4\nwait handover -721\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The box of row 15: its text on the line below its top edge.
+  EXPECT_NE(Text("fault", 16, 1, 80).find("Printer error, press any key to continue."),
+            std::string::npos)
+      << Text("fault", 16, 1, 80);
+  std::vector<std::string> printed;
+  for (int n = 1; fs::exists(out() / "printer" / ("JOB000" + std::to_string(n) + ".prn")); ++n) {
+    const auto lines =
+        Lines(ReadText(out() / "printer" / ("JOB000" + std::to_string(n) + ".prn")));
+    printed.insert(printed.end(), lines.begin(), lines.end());
+  }
+  ASSERT_EQ(printed.size(), 4u + 6u + 19u);
+  EXPECT_EQ(printed[4].substr(0, 24), "     DEP Dallas, TX     ");
+  EXPECT_EQ(printed[7].substr(0, 36), "     DEP Oklahoma City, OK    05:00p");
+  EXPECT_EQ(Saved("TRIP!!!!.TRI").RowStop[2], 1.5f);
+}
+
 TEST_F(ItineraryRun, MissingTripOrFormIsReportedAndNothingIsWritten) {
   struct Case {
     const char* what;
