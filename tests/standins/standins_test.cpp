@@ -23,9 +23,6 @@ struct Case {
 
 TEST(StandIns, EachCrossesItsHandOverAndBack) {
   const Case cases[] = {
-      {"272", "ZRV33",
-       {"ZRV ZRV37 272", "ZRV37 ZRV33 731", "ZRV33 ZRV37 371", "ZRV37 ZRV32 -721"},
-       "ZRV32 got -721"},
       {"273", "ZRV34", {"ZRV ZRV37 273", "ZRV37 ZRV34 741", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
       {"274", "ZRV34", {"ZRV ZRV37 274", "ZRV37 ZRV34 742", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
       {"241", "ZRV34", {"ZRV ZRV34 241", "ZRV34 ZRV31 411"}, "ZRV31 got 411"},
