@@ -1,10 +1,13 @@
 #include "map/buttons.h"
 
+#include "map/backup.h"
+#include "map/help.h"
 #include "map/layers.h"
 #include "map/mapfiles.h"
 #include "map/mapstate.h"
 #include "map/picking.h"
 #include "map/route.h"
+#include "map/tripfiles.h"
 #include "map/status.h"
 #include "map/zoom.h"
 #include "shared/handover.h"
@@ -97,15 +100,78 @@ Flow NationalButton() {
   return Flow::kRestart;
 }
 
+// Closes the trip when there is one; false when the working trip could not be written, which
+// stops the hand-over.
+bool CloseTripIfAny(const char* first_leg_time) {
+  return SharedState.TripState == 0 || CloseTrip(first_leg_time);
+}
+
+void LeaveButton() {
+  const SharedStateBlock& s = SharedState;
+  if (s.TripState == 0) HandOver(kMapToExitScreen);
+  if (!CloseTrip("12:00")) return;
+  // A route without a trip name goes through the save dialog first.
+  if (TrimBlanks(s.TripFileName).empty()) HandOver(kMapToSaveAndLeave);
+  HandOver(kMapToExitScreen);
+}
+
+void TripFilesButton() {
+  if (!CloseTripIfAny("00:00")) return;
+  HandOver(kMapToDeleteCopy);
+}
+
+void TripMenuButton() {
+  // At the national map the trip menu is entered by its own code; the route, if any, is closed
+  // and written all the same so the trip menu and the map see the same trip.
+  if (SharedState.ZoomLevel == 1) {
+    if (!CloseTripIfAny("00:00")) return;
+    HandOver(kMapToTripMenuNational);
+  }
+  ClearStatusLine();
+  if (!CloseTripIfAny("00:00")) return;
+  HandOver(kMapToTripMenu);
+}
+
+void BackupButton() {
+  const SharedStateBlock& s = SharedState;
+  if (s.ZoomLevel == 1) {
+    Refuse();
+    return;
+  }
+  if (s.TripState <= 0) {
+    ShowStatusError(Map.ErrorPrefix + " Route not started.  Select another button." +
+                    std::string(30, ' '));
+    return;
+  }
+  MouseSetPosition(320, 240);
+  MouseShow();
+  BackupRoute();
+}
+
+void ItineraryButton() {
+  const SharedStateBlock& s = SharedState;
+  if (s.ZoomLevel > 1 && s.TripState > 0 && Route.NextLocation > 2) {
+    if (!CloseTrip("00:00")) return;
+    if (!SaveFollowedHighway()) return;
+    HandOver(kMapToItinerary);
+  }
+  if (s.ZoomLevel == 1) {
+    Refuse();
+    return;
+  }
+  ShowStatusError(Map.ErrorPrefix + " Route not started." + std::string(52, ' '));
+}
+
 void CityButton() {
   if (SharedState.ZoomLevel == 1) {
     Refuse();
     return;
   }
-  CityButtonPick();
-  if (Map.LocationBuffer.CityMapFlag == records::kCityMapYes) {
+  if (!CloseTripIfAny("00:00")) return;
+  // A click on no location is refused: the record read last says nothing about the click.
+  if (CityButtonPick() && Map.LocationBuffer.CityMapFlag == records::kCityMapYes) {
     MouseHide();
-    FollowedHighwaySaveLoad(1);
+    if (!SaveFollowedHighway()) return;
     HandOver(kMapToCityMap);
   }
   rt::Beep();
@@ -134,10 +200,17 @@ Flow MapButtonCommand(int16_t x, int16_t /*y*/, int16_t& last_button) {
   MouseHide();
   PressFeedback(n);
   if (n == 8) SharedState.RouteMode = 1;
+  if (n <= 11 && Map.HelpMode == 1) {
+    ShowButtonHelp(n);
+    return Flow::kGoOn;
+  }
   switch (n) {
     case 1:
-      // Without a route there is nothing to save: straight to the exit screen.
-      HandOver(kMapToExitScreen);
+      LeaveButton();
+      break;
+    case 2:
+      TripFilesButton();
+      break;
     case 4:
       return ZoomInButton();
     case 5:
@@ -146,13 +219,27 @@ Flow MapButtonCommand(int16_t x, int16_t /*y*/, int16_t& last_button) {
       return RecentreButton();
     case 7:
       return NationalButton();
+    case 8:
+      TripMenuButton();
+      break;
+    case 9:
+      BackupButton();
+      return Flow::kGoOn;
+    case 10:
+      ItineraryButton();
+      break;
     case 11:
       CityButton();
+      break;
+    case 13:
+      MouseShow();
+      ShowButtonHelp(13);
       return Flow::kGoOn;
     default:
-      MouseShow();
-      return Flow::kGoOn;
+      break;
   }
+  MouseShow();
+  return Flow::kGoOn;
 }
 
 }  // namespace zrv::map

@@ -1,7 +1,7 @@
 // The button bar above the map: 13 push buttons that are part of the national picture. A click
 // in the row is given its button, the button is drawn pressed and raised again, and the button's
-// command runs: zoom in, zoom out, recentre, the national map, leaving the map, the city pick.
-// The other buttons give their press feedback only for now.
+// command runs (a map command or a hand-over to another program), or, in help mode, the
+// button's help page is shown.
 #pragma once
 
 #include <cstdint>

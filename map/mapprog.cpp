@@ -11,6 +11,7 @@
 #include "map/mapstate.h"
 #include "map/picking.h"
 #include "map/route.h"
+#include "map/tripfiles.h"
 #include "map/status.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
@@ -57,6 +58,7 @@ void SetLevelWindow() {
 
 // A map click (y > 70) while route mode is on and help mode off.
 void MapClick(int16_t sx, int16_t sy, int16_t buttons) {
+  if ((buttons & 3) == 3) return;  // both buttons down: no route click
   MouseHide();
   if (SharedState.TripState == 0) {
     rt::ViewOff();
@@ -92,7 +94,7 @@ void MapStartSteps() {
     MouseReset(present);
     MouseSetRatio(10);
   }
-  if (FileExists(FileName(FileEntry::kWorkFile)) != 0) FollowedHighwaySaveLoad(0);
+  if (FileExists(FileName(FileEntry::kWorkFile)) != 0) RestoreFollowedHighway();
   s.PrintPending = 0;
 }
 
@@ -163,6 +165,7 @@ void ShowEntryPrompt() {
   else
     ShowPrompt(kSelectButton, 57);
   ShowPendingFileFault();
+  ShowPendingTripFault();
 }
 
 Flow MapEventStep() {
@@ -170,17 +173,24 @@ Flow MapEventStep() {
   for (;;) {
     Map.LastButton = 0;
     int16_t x = 0, y = 0, buttons = 0;
-    MouseState(x, y, buttons);
+    ReadClick(x, y, buttons);
     rt::DelayTicks(s.ClickPollTicks);
     if ((buttons & 3) == 0) continue;
     if (y > 38 && y < 68) {
       if (Map.HelpMode != 1) ClearStatusLine();
-      if (MapButtonCommand(x, y, Map.LastButton) == Flow::kRestart) return Flow::kRestart;
+      const Flow flow = MapButtonCommand(x, y, Map.LastButton);
+      // Clicks the command asked for are its own, not the next cycle's.
+      ForgetPresses();
+      if (flow == Flow::kRestart) return Flow::kRestart;
       ShowPendingFileFault();
       if (Map.LastButton >= 2 && Map.LastButton <= 5) return Flow::kGoOn;
       continue;
     }
-    if (y > 70 && s.RouteMode == 1 && Map.HelpMode == 0) MapClick(x, y, buttons);
+    // Both buttons at once say nothing a route can use.
+    if (y > 70 && s.RouteMode == 1 && Map.HelpMode == 0 && (buttons & 3) != 3) {
+      MapClick(x, y, buttons);
+      ForgetPresses();
+    }
   }
 }
 

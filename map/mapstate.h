@@ -64,16 +64,13 @@ struct MapModule {
   int16_t LastRouteX = 0;
   int16_t LastRouteY = 0;
   bool RouteHasPoint = false;
-  // Where a highway pick handed the route builder its piece (recorded, not yet followed).
-  int16_t SelectedPiece = 0;
-  int16_t SelectedX = 0;
-  int16_t SelectedY = 0;
 };
 
 // The program's one copy.
 extern MapModule Map;
 
-// Every module variable back to zero or empty, as at a start of the program.
+// Every module variable (the route builder's too) back to zero or empty, as at a start of the
+// program.
 void ResetMapModule();
 
 }  // namespace zrv::map

@@ -224,7 +224,7 @@ void ClickToWorld(int16_t sx, int16_t sy, int16_t& wx, int16_t& wy) {
   wy = static_cast<int16_t>(std::nearbyint(rt::PMap(static_cast<float>(sy - 75), 3)));
 }
 
-void CityButtonPick() {
+bool CityButtonPick() {
   ShowPrompt(" Select a city marker circled in white.", 35);
   MouseSetPosition(320, 259);
   MouseShow();
@@ -237,6 +237,7 @@ void CityButtonPick() {
   LocationHit(FileName(FileEntry::kLocationDatabase), x, y, Map.CurrentCode, name, kind);
   SharedState.SelectedCityName = name;
   SharedState.SelectedCityCode = Map.CurrentCode;
+  return kind == kPickLocation;
 }
 
 }  // namespace zrv::map

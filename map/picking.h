@@ -44,8 +44,8 @@ void HighwayHitCurrent(const std::string& segment_file, const std::string& link_
 void FollowedLinkHit(int16_t x, int16_t y, int16_t& done);
 
 // The city button's pick: asks for a marker circled in white, waits for a click, and stores the
-// location found in SelectedCityName and SelectedCityCode.
-void CityButtonPick();
+// location found in SelectedCityName and SelectedCityCode. False for a click on no location.
+bool CityButtonPick();
 
 // The world point of a screen click as the map's click handler converts it: the world point of
 // viewport pixel (x - 10, y - 75) under the window in force, rounded.

@@ -140,11 +140,16 @@ void ZoomBoxSelect(int16_t centre_x, int16_t centre_y, int16_t& new_x, int16_t& 
   MouseSetPosition(centre_x, centre_y);
   MouseShow();
   int16_t state = 0, count = 0, px = 0, py = 0;
+  int16_t right_state = 0, right_count = 0, rx = 0, ry = 0;
   MouseButtonPresses(1, state, count, px, py);
+  MouseButtonPresses(2, right_state, right_count, rx, ry);
   bool moved = false;
   for (;;) {
     do {
       MouseButtonPresses(1, state, count, px, py);
+      // A right click released before this read still confirms, as one held through it does.
+      MouseButtonPresses(2, right_state, right_count, rx, ry);
+      if (count == 0 && right_count > 0) state = 2;
       rt::DelayTicks(SharedState.ClickPollTicks + 12);
     } while (count <= 0 && state != 2);
     MouseHide();
@@ -167,6 +172,12 @@ void ZoomBoxSelect(int16_t centre_x, int16_t centre_y, int16_t& new_x, int16_t& 
   }
   new_x = box_x;
   new_y = box_y;
+  // The confirming press ends here: held on, it would reach the map as a route click.
+  int16_t held = 0;
+  do {
+    MouseState(px, py, held);
+    if (held != 0) rt::DelayTicks(1);
+  } while (held != 0);
   ClearStatusLine();
   int16_t present = 0;
   MouseReset(present);

@@ -14,6 +14,7 @@
 
 #include "host/screen_text.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
 #include "shared/records/map_city.h"
 #include "shared/records/settings.h"
 #include "shared/shared_state.h"
@@ -26,8 +27,9 @@ using zrv::test::Lines;
 using zrv::test::ReadText;
 using zrv::test::RunResult;
 
-// Script pieces. Buttons: 4 zoom in (x 182), 5 zoom out (230), 6 recentre (278), 7 national
-// (326), 11 city (518), 1 leave (30); the row is y 50.
+// Script pieces. Buttons: 1 leave (x 30), 2 trip files (78), 4 zoom in (182), 5 zoom out (230),
+// 6 recentre (278), 7 national (326), 8 trip menu (374), 9 backup (414), 10 itinerary (462),
+// 11 city (518), 12 none (558), 13 help (606); the row is y 50.
 // Drawing takes no virtual time (only the clock and the mouse are poll points), so fixed waits
 // cover the one-second press of a button and the polls.
 std::string Button(int x) {
@@ -39,7 +41,8 @@ std::string ZoomAt(int x, int y) {
          " right 20\nwait ticks 40\n";
 }
 const std::string kStart = "wait program ZRV32\nwait ticks 20\n";
-const std::string kLeave = Button(30) + "wait ticks 40\n";
+// The leave button: the exit screen ends the system.
+const std::string kLeave = "click 30 50 left 10\nwait handover 211\n";
 
 std::string Blanks(size_t n) {
   return std::string(n, ' ');
@@ -57,8 +60,7 @@ class MapRun : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(programs());
     fs::create_directories(data());
-    for (const char* name : {"ZRV", "ZRV31", "ZRV32", "ZRV37"})
-      fs::create_symlink(fs::path(ZRV_PROGRAM_DIR) / name, programs() / name);
+    zrv::test::LinkProgramsWithStandIns(programs(), ZRV_PROGRAM_DIR, ZRV_STANDIN_DIR);
     for (const auto& entry : fs::directory_iterator(ZRV_DATA_DIR))
       fs::create_symlink(entry.path(), data() / entry.path().filename());
     Settings('Y', 'Y');
@@ -267,7 +269,7 @@ TEST_F(MapRun, AHerculesCardWithoutItsDriverAsksForItAndEnds) {
   fs::remove(programs() / "ZRV31");
   fs::create_symlink(fs::path(E2E_STANDIN_DIR) / "startup" / "ZRV31", programs() / "ZRV31");
   const RunResult r = Run("wait program ZRV32\nwait ticks 20\nkey Enter\n", {"--adapter", "hercules"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << "a refused start ends with its own status: " << r.err;
   EXPECT_TRUE(Has(r.out, "Please load the resident Hercules graphics driver")) << r.out;
   EXPECT_TRUE(Has(r.out, "Press any key to end.")) << r.out;
   EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121"}));
@@ -335,6 +337,92 @@ TEST_F(MapRun, GoldenScreensOfLevelsTwoAndThree) {
         << (out() / "shot.png") << " (kept only while the test runs)";
   }
   if (update) std::ofstream(golden_file) << written;
+}
+
+TEST_F(MapRun, BackupAndItineraryWithoutARouteAreRefused) {
+  const std::string refusal =
+      kError + " Function not available at this level.  Select another button." + Blanks(10);
+  const RunResult r = Run(kStart + Button(414) + "dump backup1\n" + Button(462) +
+                          "dump itinerary1\n" + ZoomAt(410, 200) + Button(414) + "dump backup2\n" +
+                          Button(462) + "dump itinerary2\n" + Button(558) + "dump none\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("backup1"), refusal);
+  EXPECT_EQ(Status("itinerary1"), refusal);
+  // The messages as they stand run a blank past the line's 76 characters.
+  EXPECT_EQ(Status("backup2"), Line(kError + " Route not started.  Select another button."));
+  EXPECT_EQ(Status("itinerary2"), Line(kError + " Route not started."));
+  EXPECT_EQ(Status("none"), Blanks(76)) << "button 12: the row click cleared the line, nothing more";
+  EXPECT_EQ(Beeps(), 4u);
+  EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
+}
+
+TEST_F(MapRun, TheTripMenuAndTripFilesButtonsHandOverAndComeBack) {
+  // The trip menu at the national map (274) and at level 2 (273), through the dispatcher to the
+  // trip manager, which comes back without a trip (-421); the trip files button (242) comes back
+  // from its dialog (-422). Each time the map goes on where it was.
+  const RunResult r = Run(kStart + Button(374) + kStart + "dump national\n" + ZoomAt(410, 200) +
+                          Button(374) + kStart + "dump level2\n" + Button(78) + kStart +
+                          "dump files\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(HandOvers(),
+            (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121", "ZRV32 ZRV37 274",
+                                      "ZRV37 ZRV34 742", "ZRV34 ZRV32 -421", "ZRV32 ZRV37 273",
+                                      "ZRV37 ZRV34 741", "ZRV34 ZRV32 -421", "ZRV32 ZRV34 242",
+                                      "ZRV34 ZRV32 -422", "ZRV32 ZRV31 211"}));
+  EXPECT_EQ(Status("national"), kPrompt + " Select a button." + Blanks(57));
+  // Back at level 2 with no route yet: the location prompt, the mouse in the map.
+  EXPECT_EQ(Status("level2"), kPrompt + " Select a location or a button." + Blanks(43));
+  EXPECT_EQ(Status("files"), kPrompt + " Select a button." + Blanks(57));
+  const zrv::SharedStateBlock s = LastState();
+  EXPECT_EQ(s.RouteMode, 1) << "the trip button turns route building on";
+  EXPECT_EQ(s.ZoomLevel, 2);
+  EXPECT_EQ(Beeps(), 0u);
+}
+
+TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
+  // Help on, the itinerary button's two pages (a click between them), the trip button's first
+  // page (which turns route building on all the same), button 12 (no page), help off.
+  const RunResult r = Run(kStart + "dump before\n" + Button(606) + "dump on\n" + Button(462) +
+                          "dump page1\n" + "click 320 300 left 10\nwait ticks 40\ndump page2\n" +
+                          Button(558) + "dump none\n" + Button(30) + "dump leave\n" + Button(606) +
+                          "dump off\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("on"), kPrompt + " HELP mode is ON.  Click on Help button again to turn it off." +
+                              Blanks(13));
+  // The help-mode box at row 15: its one line at text row 16 from column 14.
+  EXPECT_EQ(zrv::host::ReadTextAt(Screen("on"), 8 * 13, 16 * 15, 50).text,
+            "Select a button for information about that button.");
+  // Button 10: 18 lines from text row 8, column 10, then the second page in the same place.
+  const auto page1 = Screen("page1");
+  EXPECT_EQ(zrv::host::ReadTextAt(page1, 8 * 9, 16 * 7, 9).text, "ITINERARY");
+  EXPECT_TRUE(Has(zrv::host::ReadTextAt(page1, 8 * 9, 16 * 24, 60).text, "page 2"));
+  EXPECT_EQ(zrv::host::ReadTextAt(Screen("page2"), 8 * 9, 16 * 7, 21).text,
+            "EDITING THE ITINERARY");
+  EXPECT_EQ(Screen("none").pixels, Screen("page2").pixels) << "button 12 shows no page";
+  // The leave button in help mode shows its page and does not leave.
+  EXPECT_EQ(zrv::host::ReadTextAt(Screen("leave"), 8 * 9, 16 * 12, 14).text, "LEAVE ZARVELIN");
+  // Help off: the map as it was before help, and the button prompt.
+  const auto before = Screen("before"), off = Screen("off");
+  for (int y = 0; y < 450; ++y)
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(off.At(x, y), before.At(x, y)) << "at " << x << "," << y;
+  EXPECT_EQ(Status("off"), kPrompt + " Select a button." + Blanks(57));
+  EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
+  EXPECT_EQ(Beeps(), 0u);
+}
+
+TEST_F(MapRun, AQuickClickBetweenTwoPollsIsNotLost) {
+  // Pressed and released within one tick, while the map waits out its five: the zoom button, the
+  // box moved and confirmed, then the leave button.
+  const RunResult r = Run(kStart + "click 182 50 left 1\nwait ticks 40\ndump asking\n" +
+                          "click 410 200 left 1\nwait ticks 40\nclick 410 200 right 1\n" +
+                          "wait ticks 40\n" + "click 30 50 left 1\nwait handover 211\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("asking"),
+            kPrompt + " Click once to move window, twice to perform zoom." + Blanks(24));
+  const zrv::SharedStateBlock s = LastState();
+  EXPECT_EQ(s.ZoomLevel, 2);
+  EXPECT_EQ(s.ZoomWindowX1(2), -306);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST_F(Picking, HighwaysAnyAndOfTheCurrentLocation) {
   EXPECT_EQ(Map.FollowedPieceCount, 3);
   EXPECT_EQ(Map.FollowedY[3], 400);
   EXPECT_EQ(Map.FollowedY[4], 600);
-  EXPECT_EQ(Map.SelectedPiece, 3);
+  EXPECT_EQ(Map.EntryPiece, (Piece{3, 4})) << "a new highway: its entry is recorded";
   EXPECT_EQ(At(100, 500), kLandColour) << "nothing is drawn";
   // The 25-point segment uses all its points: a click by its last point hits piece 24.
   x = 1190;
@@ -173,7 +173,7 @@ TEST_F(Picking, HighwaysAnyAndOfTheCurrentLocation) {
   HighwayHit("ZRV33.DBF", "ZRV31.IDX", x, y, kind);
   EXPECT_EQ(kind, kPickHighway);
   EXPECT_EQ(Map.FollowedPieceCount, 24);
-  EXPECT_EQ(Map.SelectedPiece, 24);
+  EXPECT_EQ(Map.EntryPiece, (Piece{24, 25}));
   EXPECT_EQ(Map.HighwayTypeLetter, "U");
   // The current location's links leave CurrentCode alone and set both link records.
   int16_t cx = 100, cy = 100;
@@ -189,7 +189,7 @@ TEST_F(Picking, HighwaysAnyAndOfTheCurrentLocation) {
   EXPECT_EQ(SharedState.PrevLinkRecord, 1);
   // During the backup only the piece is recorded.
   Map.BackupInProgress = 1;
-  Map.SelectedPiece = 0;
+  Map.ExitPiece = Piece{7, 8};
   Map.FollowingHighway = 1;
   x = 110;
   y = 500;
@@ -197,7 +197,7 @@ TEST_F(Picking, HighwaysAnyAndOfTheCurrentLocation) {
   HighwayHit("ZRV33.DBF", "ZRV31.IDX", x, y, kind);
   EXPECT_EQ(Map.EntryPiece, (Piece{3, 4}));
   EXPECT_EQ(Map.FollowingHighway, 0);
-  EXPECT_EQ(Map.SelectedPiece, 0);
+  EXPECT_EQ(Map.ExitPiece, (Piece{7, 8})) << "nothing followed";
 }
 
 TEST_F(Picking, DamagedListsAndOverlongLinksEndTheSearch) {

@@ -29,6 +29,7 @@ TEST(StandIns, EachCrossesItsHandOverAndBack) {
       {"273", "ZRV34", {"ZRV ZRV37 273", "ZRV37 ZRV34 741", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
       {"274", "ZRV34", {"ZRV ZRV37 274", "ZRV37 ZRV34 742", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
       {"241", "ZRV34", {"ZRV ZRV34 241", "ZRV34 ZRV31 411"}, "ZRV31 got 411"},
+      {"242", "ZRV34", {"ZRV ZRV34 242", "ZRV34 ZRV32 -422"}, "ZRV32 got -422"},
       {"271", "ZRV35", {"ZRV ZRV37 271", "ZRV37 ZRV35 751", "ZRV35 ZRV32 -621"}, "ZRV32 got -621"},
   };
   for (const Case& c : cases) {
@@ -66,10 +67,10 @@ TEST(StandIns, ACodeWithoutAnAnswerEndsTheRunWithAMessage) {
   zrv::test::LinkProgramsWithStandIns(programs, dir.path() / "none", ZRV_STANDIN_DIR);
   const zrv::test::RunResult r = zrv::test::Spawn(
       {ZRV_COMMAND, "--headless", "--out", (dir.path() / "out").string(), "--programs",
-       programs.string(), "242"},
+       programs.string(), "243"},
       nullptr, dir.path());
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("ZRV34 stand-in: no answer to hand-over code 242"), std::string::npos)
+  EXPECT_NE(r.err.find("ZRV34 stand-in: no answer to hand-over code 243"), std::string::npos)
       << r.err;
 }
 

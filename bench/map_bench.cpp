@@ -1,0 +1,207 @@
+// The map program's drawing and searches on the shipped data (the build's data folder):
+//
+//   BM_RedrawMapLevel2      RedrawMap of the level-2 window a click at (410, 200) gives over the
+//                           Midwest, every layer, highway, marker and label
+//   BM_RedrawMapLevel3      RedrawMap of the level-3 window a click at (320, 250) then gives, with
+//                           the highway number labels
+//   BM_MapSetUpFull         the full set-up of an entry with 121: mode, palette, the national
+//                           picture, the state abbreviations and the national highways, prompt
+//   BM_LocationHitMiss      LocationHit at level 3 at a point with no location: the whole
+//                           location database read
+//   BM_HighwayHitMiss       HighwayHit at level 3 over ZRV32.IDX at a point on no highway
+//   BM_ZoomInConfirm        a zoom in from the confirming click to the finished redraw: the
+//                           level-2 window of the centred box stored, set and drawn
+//
+// Run: build/ci-release/bench/zrv_bench_map (the data folder is compiled with the build).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/bench_util.h"
+#include "map/layers.h"
+#include "map/mapfiles.h"
+#include "map/mapprog.h"
+#include "map/mapstate.h"
+#include "map/picking.h"
+#include "map/zoom.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/graphics.h"
+#include "platform/runtime/runtime.h"
+#include "shared/file_names.h"
+#include "shared/handover.h"
+#include "shared/next_action.h"
+#include "shared/shared_state.h"
+#include "support/mouse.h"
+#include "support/planar.h"
+
+namespace {
+
+using zrv::SharedState;
+namespace map = zrv::map;
+
+// A machine whose data folder is the build's compiled data, in mode 12h with the mouse reset,
+// and SharedState as the launcher and the start-up program leave it.
+class MapDrive {
+ public:
+  bool Start(benchmark::State& state) {
+    if (!user_.Create("map")) {
+      state.SkipWithError("cannot create a temporary folder");
+      return false;
+    }
+    zrv::machine::Config c = zrv::machine::DefaultConfig();
+    std::snprintf(c.data_dir, sizeof c.data_dir, "%s", ZRV_DATA_DIR);
+    std::snprintf(c.user_dir, sizeof c.user_dir, "%s", user_.path().c_str());
+    c.headless = 1;
+    if (!machine_.Create(c)) {
+      state.SkipWithError(machine_.error().c_str());
+      return false;
+    }
+    zrv::rt::StartAttached("ZRV32");
+    zrv::rt::Screen(12);
+    zrv::ResetVgaRegisters();
+    int16_t present = 0;
+    zrv::MouseReset(present);
+    SharedState = zrv::SharedStateBlock{};
+    for (int e = 1; e <= zrv::kFileEntryCount; ++e) {
+      std::string name = zrv::ShippedFileName(e);
+      name.resize(zrv::kFileNameWidth, ' ');
+      SharedState.FileNameTable(e) = name;
+    }
+    SharedState.ClickPollTicks = 5;
+    SharedState.OptionFlags = "YYD";
+    SharedState.MousePresent = 1;
+    FillGlyphs();
+    map::ResetMapModule();
+    map::MapStartSteps();
+    zrv::rt::View(zrv::kMapViewX1, zrv::kMapViewY1, zrv::kMapViewX2, zrv::kMapViewY2);
+    return true;
+  }
+
+  // The level-2 window of a click at (410, 200), then the level-3 window of (320, 250).
+  static map::ZoomRect Window(int level) {
+    SharedState.MapWindowX1 = map::kNationalExtent.x1;
+    SharedState.MapWindowY1 = map::kNationalExtent.y1;
+    SharedState.MapWindowWidth = static_cast<int16_t>(map::kNationalExtent.x2 - map::kNationalExtent.x1);
+    SharedState.MapWindowHeight = static_cast<int16_t>(map::kNationalExtent.y2 - map::kNationalExtent.y1);
+    int16_t bx = 0, by = 0;
+    map::PlaceZoomBox(410, 200, 200, 120, bx, by);
+    map::ZoomRect r = map::ZoomBoxWindow(bx, by, 200, 120);
+    if (level == 2) return r;
+    SharedState.MapWindowX1 = r.x1;
+    SharedState.MapWindowY1 = r.y1;
+    SharedState.MapWindowWidth = static_cast<int16_t>(r.x2 - r.x1);
+    SharedState.MapWindowHeight = static_cast<int16_t>(r.y2 - r.y1);
+    map::PlaceZoomBox(320, 250, 250, 150, bx, by);
+    return map::ZoomBoxWindow(bx, by, 250, 150);
+  }
+
+  // A data file the map could not read makes the figures meaningless.
+  static void CheckFiles(benchmark::State& state) {
+    const std::string fault = map::TakeFileFault();
+    if (!fault.empty()) state.SkipWithError(("cannot read " + fault).c_str());
+  }
+
+  static void Enter(int level) {
+    const map::ZoomRect r = Window(level);
+    SharedState.ZoomLevel = static_cast<int16_t>(level);
+    zrv::rt::WindowScreen(r.x1, r.y1, r.x2, r.y2);
+  }
+
+ private:
+  // Glyphs of 8 x 7 pixels for the highway number labels, in the GET/PUT layout.
+  static void FillGlyphs() {
+    auto fill = [](zrv::GlyphTable& t, int16_t rows) {
+      t.Dim(0, rows, 0, 20);
+      for (int r = 1; r <= rows; ++r) {
+        t(r, 1) = 8;
+        t(r, 2) = 7;
+        for (int k = 0; k < 7; ++k) t(r, 3 + 2 * k) = 0x1818;
+      }
+    };
+    fill(SharedState.GlyphsUpper, 26);
+    fill(SharedState.GlyphsDigit, 10);
+    fill(SharedState.GlyphsLower, 26);
+  }
+
+  zrv::bench::TempFolder user_;
+  zrv::bench::ScratchMachine machine_;
+};
+
+void Redraw(benchmark::State& state, int level) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  const map::ZoomRect r = MapDrive::Window(level);
+  MapDrive::Enter(level);
+  for (auto _ : state) map::RedrawMap(r.x1, r.y1, r.x2, r.y2, static_cast<int16_t>(level));
+  MapDrive::CheckFiles(state);
+}
+
+void BM_RedrawMapLevel2(benchmark::State& state) {
+  Redraw(state, 2);
+}
+BENCHMARK(BM_RedrawMapLevel2)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawMapLevel3(benchmark::State& state) {
+  Redraw(state, 3);
+}
+BENCHMARK(BM_RedrawMapLevel3)->Unit(benchmark::kMillisecond);
+
+void BM_MapSetUpFull(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  SharedState.ZoomLevel = 1;
+  for (auto _ : state) {
+    SharedState.NextAction = zrv::kTitleToMap;
+    map::MapSetUp();
+  }
+}
+BENCHMARK(BM_MapSetUpFull)->Unit(benchmark::kMillisecond);
+
+void BM_LocationHitMiss(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  MapDrive::Enter(3);
+  const std::string database = zrv::FileName(zrv::FileEntry::kLocationDatabase);
+  std::string code, name;
+  for (auto _ : state) {
+    // The middle of Lake Michigan: no location within the level's reach.
+    int16_t x = 1180, y = -470, kind = -1;
+    map::LocationHit(database, x, y, code, name, kind);
+    if (kind != 0) state.SkipWithError("the point hit a location");
+  }
+}
+BENCHMARK(BM_LocationHitMiss)->Unit(benchmark::kMicrosecond);
+
+void BM_HighwayHitMiss(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  MapDrive::Enter(3);
+  const std::string segments = zrv::FileName(zrv::FileEntry::kHighwaySegmentFile);
+  const std::string links = zrv::FileName(zrv::FileEntry::kLinkIndexLevel3);
+  for (auto _ : state) {
+    int16_t x = 1180, y = -470, kind = 0;
+    map::HighwayHit(segments, links, x, y, kind);
+    if (kind != 0) state.SkipWithError("the point hit a highway");
+  }
+}
+BENCHMARK(BM_HighwayHitMiss)->Unit(benchmark::kMicrosecond);
+
+void BM_ZoomInConfirm(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MapDrive::Window(2);  // the national window the box is placed over
+    SharedState.ZoomLevel = 2;
+    map::Map.ZoomBoxWidth = 200;
+    map::Map.ZoomBoxHeight = 120;
+    state.ResumeTiming();
+    map::ApplyZoomBox(310, 140);
+  }
+}
+BENCHMARK(BM_ZoomInConfirm)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
