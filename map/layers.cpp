@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "map/backup.h"
 #include "map/mapfiles.h"
 #include "map/mapstate.h"
 #include "map/markers.h"

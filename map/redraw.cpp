@@ -1,8 +1,8 @@
 // The program's redraw of the viewport: the window's layers as the map library draws them, the
 // route over them, and the mouse pointer hidden meanwhile.
+#include "map/backup.h"
 #include "map/layers.h"
 #include "map/mapstate.h"
-#include "map/route.h"
 #include "support/mouse.h"
 
 namespace zrv::map {
