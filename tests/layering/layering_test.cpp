@@ -78,6 +78,7 @@ TEST_F(LayeringOfAHandMadeTree, EachRuleCatchesItsInclude) {
       {"tools/atlas/o.cpp", "#include \"platform/vga/vga.h\"", false},
       {"tools/atlas/s.cpp", "#include \"map/layers.h\"", false},
       {"bench/t.cpp", "#include \"tools/atlas/atlas.h\"", false},
+      {"fuzz/t.cpp", "#include \"tools/print/render.h\"", false},
       {"map/u.cpp", "#include \"tools/atlas/geo.h\"", true},
       {"host/v.cpp", "#include \"tools/shot/shot.h\"", true},
       {"forms/w.cpp", "#include \"tools/atlas/forms.h\"", true},
