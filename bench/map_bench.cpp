@@ -11,12 +11,20 @@
 //   BM_HighwayHitMiss       HighwayHit at level 3 over ZRV32.IDX at a point on no highway
 //   BM_ZoomInConfirm        a zoom in from the confirming click to the finished redraw: the
 //                           level-2 window of the centred box stored, set and drawn
+//   BM_TripMenuRoundTrip    the trip button at level 2 and back: the map hands over to the
+//                           dispatcher, which starts the trip manager (its stand-in while it is
+//                           not built), which hands back to the map, whose prompt is drawn; the
+//                           wall time of a headless run with 20 round trips less that of a run
+//                           without, per round trip
 //
 // Run: build/ci-release/bench/zrv_bench_map (the data folder is compiled with the build).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/bench_util.h"
 #include "map/layers.h"
@@ -201,6 +209,64 @@ void BM_ZoomInConfirm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoomInConfirm)->Unit(benchmark::kMillisecond);
+
+// A headless run that zooms to level 2, makes `round_trips` trip-menu round trips and leaves.
+int RunRoundTrips(const std::filesystem::path& root, int round_trips, double& seconds) {
+  namespace fs = std::filesystem;
+  const fs::path script = root / ("trips" + std::to_string(round_trips) + ".txt");
+  {
+    std::ofstream s(script);
+    s << "wait program ZRV32\nwait ticks 20\nclick 182 50 left 10\nwait ticks 40\n"
+         "click 410 200 left 20\nwait ticks 40\nclick 410 200 right 20\nwait ticks 40\n";
+    for (int i = 0; i < round_trips; ++i)
+      s << "click 374 50 left 10\nwait handover -421\nwait program ZRV32\nwait ticks 40\n";
+    s << "click 30 50 left 10\nwait handover 211\n";
+  }
+  const fs::path out = root / "out";
+  std::error_code ec;
+  fs::remove_all(out, ec);
+  return zrv::bench::RunZrv({ZRV_COMMAND, "--headless", "--script", script.string(), "--out",
+                             out.string(), "--programs", (root / "programs").string(), "--data",
+                             ZRV_DATA_DIR},
+                            root, seconds);
+}
+
+void BM_TripMenuRoundTrip(benchmark::State& state) {
+  zrv::bench::TempFolder root;
+  if (!root.Create("trips")) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const auto programs = root.path() / "programs";
+  std::filesystem::create_directories(programs);
+  for (const char* name : {"ZRV", "ZRV31", "ZRV32", "ZRV34", "ZRV37"}) {
+    for (const std::filesystem::path from : {ZRV_PROGRAM_DIR, ZRV_STANDIN_DIR}) {
+      if (std::filesystem::exists(from / name)) {
+        std::filesystem::create_symlink(from / name, programs / name);
+        break;
+      }
+    }
+  }
+  constexpr int kRoundTrips = 20;
+  for (auto _ : state) {
+    double without = 0, with = 0;
+    const int a = RunRoundTrips(root.path(), 0, without);
+    const int b = RunRoundTrips(root.path(), kRoundTrips, with);
+    if (a != 0 || b != 0) {
+      state.SkipWithError(("zrv ended with status " + std::to_string(a != 0 ? a : b) + ": " +
+                           zrv::bench::ReadText(root.path() / "stderr.txt"))
+                              .c_str());
+      break;
+    }
+    state.SetIterationTime((with - without) / kRoundTrips);
+  }
+}
+BENCHMARK(BM_TripMenuRoundTrip)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

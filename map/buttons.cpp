@@ -4,6 +4,7 @@
 #include "map/help.h"
 #include "map/layers.h"
 #include "map/mapfiles.h"
+#include "map/mapprint.h"
 #include "map/mapstate.h"
 #include "map/picking.h"
 #include "map/route.h"
@@ -210,6 +211,9 @@ Flow MapButtonCommand(int16_t x, int16_t /*y*/, int16_t& last_button) {
       break;
     case 2:
       TripFilesButton();
+      break;
+    case 3:
+      PrintButton();
       break;
     case 4:
       return ZoomInButton();

@@ -3,6 +3,7 @@
 // the zoom box every 17, so clicks in the zoom box are held for 20 ticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -17,8 +18,10 @@
 #include "platform/runtime/runtime.h"
 #include "shared/records/map_city.h"
 #include "shared/records/settings.h"
+#include "shared/records/trip.h"
 #include "shared/shared_state.h"
 #include "support/zrv_run.h"
+#include "tools/print/render.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ using zrv::test::Lines;
 using zrv::test::ReadText;
 using zrv::test::RunResult;
 
-// Script pieces. Buttons: 1 leave (x 30), 2 trip files (78), 4 zoom in (182), 5 zoom out (230),
+// Script pieces. Buttons: 1 leave (x 30), 2 trip files (78), 3 print (128), 4 zoom in (182), 5 zoom out (230),
 // 6 recentre (278), 7 national (326), 8 trip menu (374), 9 backup (414), 10 itinerary (462),
 // 11 city (518), 12 none (558), 13 help (606); the row is y 50.
 // Drawing takes no virtual time (only the clock and the mouse are poll points), so fixed waits
@@ -70,10 +73,10 @@ class MapRun : public ::testing::Test {
   fs::path data() const { return dir_.path() / "data"; }
   fs::path out() const { return dir_.path() / "out"; }
 
-  void Settings(char labels, char highways) {
+  void Settings(char labels, char highways, char printer = 'D') {
     fs::remove(data() / "ZRV32.DTA");
     const auto bytes =
-        zrv::records::Encode(zrv::records::SettingsRecord{100, labels, highways, 'D'});
+        zrv::records::Encode(zrv::records::SettingsRecord{100, labels, highways, printer});
     std::ofstream(data() / "ZRV32.DTA", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
@@ -344,7 +347,8 @@ TEST_F(MapRun, BackupAndItineraryWithoutARouteAreRefused) {
       kError + " Function not available at this level.  Select another button." + Blanks(10);
   const RunResult r = Run(kStart + Button(414) + "dump backup1\n" + Button(462) +
                           "dump itinerary1\n" + ZoomAt(410, 200) + Button(414) + "dump backup2\n" +
-                          Button(462) + "dump itinerary2\n" + Button(558) + "dump none\n" + kLeave);
+                          Button(462) + "dump itinerary2\n" + Button(558) + "dump none\n" +
+                          Button(414) + Button(390) + "dump between\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("backup1"), refusal);
   EXPECT_EQ(Status("itinerary1"), refusal);
@@ -352,7 +356,8 @@ TEST_F(MapRun, BackupAndItineraryWithoutARouteAreRefused) {
   EXPECT_EQ(Status("backup2"), Line(kError + " Route not started.  Select another button."));
   EXPECT_EQ(Status("itinerary2"), Line(kError + " Route not started."));
   EXPECT_EQ(Status("none"), Blanks(76)) << "button 12: the row click cleared the line, nothing more";
-  EXPECT_EQ(Beeps(), 4u);
+  EXPECT_EQ(Status("between"), Blanks(76)) << "x 390 is between buttons 8 and 9: only cleared";
+  EXPECT_EQ(Beeps(), 5u);
   EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
 }
 
@@ -380,12 +385,14 @@ TEST_F(MapRun, TheTripMenuAndTripFilesButtonsHandOverAndComeBack) {
 }
 
 TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
-  // Help on, the itinerary button's two pages (a click between them), the trip button's first
-  // page (which turns route building on all the same), button 12 (no page), help off.
+  // Help on, the itinerary button's two pages (a click between them), button 12 (no page), the
+  // leave button's page, the trip button's two pages (which turns route building on all the
+  // same), help off.
   const RunResult r = Run(kStart + "dump before\n" + Button(606) + "dump on\n" + Button(462) +
                           "dump page1\n" + "click 320 300 left 10\nwait ticks 40\ndump page2\n" +
-                          Button(558) + "dump none\n" + Button(30) + "dump leave\n" + Button(606) +
-                          "dump off\n" + kLeave);
+                          Button(558) + "dump none\n" + Button(30) + "dump leave\n" + Button(374) +
+                          "dump trip1\nclick 320 300 left 10\nwait ticks 40\ndump trip2\n" +
+                          Button(606) + "dump off\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("on"), kPrompt + " HELP mode is ON.  Click on Help button again to turn it off." +
                               Blanks(13));
@@ -401,6 +408,10 @@ TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
   EXPECT_EQ(Screen("none").pixels, Screen("page2").pixels) << "button 12 shows no page";
   // The leave button in help mode shows its page and does not leave.
   EXPECT_EQ(zrv::host::ReadTextAt(Screen("leave"), 8 * 9, 16 * 12, 14).text, "LEAVE ZARVELIN");
+  // The trip button's two pages, the second at row 9; route building is on all the same.
+  EXPECT_EQ(zrv::host::ReadTextAt(Screen("trip1"), 8 * 9, 16 * 8, 9).text, "TRIP MENU");
+  EXPECT_NE(Screen("trip2").pixels, Screen("trip1").pixels);
+  EXPECT_EQ(LastState().RouteMode, 1);
   // Help off: the map as it was before help, and the button prompt.
   const auto before = Screen("before"), off = Screen("off");
   for (int y = 0; y < 450; ++y)
@@ -423,6 +434,136 @@ TEST_F(MapRun, AQuickClickBetweenTwoPollsIsNotLost) {
   const zrv::SharedStateBlock s = LastState();
   EXPECT_EQ(s.ZoomLevel, 2);
   EXPECT_EQ(s.ZoomWindowX1(2), -306);
+}
+
+TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
+  // The trip button turns route building on; Chicago and Rockford make a route of one leg; the
+  // leave button closes and writes the trip and, the trip having no name, hands over to the save
+  // dialog, which goes on to the exit screen.
+  const auto chicago = Place("ILCH"), rockford = Place("ILRO");
+  auto at = [](const std::pair<int, int>& p) {
+    return std::to_string(p.first) + " " + std::to_string(p.second);
+  };
+  const std::string c = at(Pixel(chicago.LocationX, chicago.LocationY, -306, -1174, 2817, 673));
+  const std::string r2 = at(Pixel(rockford.LocationX, rockford.LocationY, -306, -1174, 2817, 673));
+  const RunResult r = Run(kStart + ZoomAt(410, 200) + Button(374) + kStart + "click " + c +
+                          " left 10\nwait ticks 40\nclick " + r2 + " left 10\nwait ticks 40\n" +
+                          "click 30 50 left 10\nwait handover 241\nend\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The run ends as the save dialog hands on, before the exit screen deletes the working trip.
+  const auto handovers = HandOvers();
+  EXPECT_NE(std::find(handovers.begin(), handovers.end(), "ZRV32 ZRV34 241"), handovers.end());
+  const std::string bytes = ReadText(out() / "user" / "TRIP!!!!.TRP");
+  ASSERT_EQ(bytes.size(), zrv::records::TripRecord::kSize);
+  const auto trip = zrv::records::Decode<zrv::records::TripRecord>(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(trip);
+  EXPECT_EQ(trip->LocationCode[0], "ILCH");
+  EXPECT_EQ(trip->LocationCode[1], "ILRO");
+  EXPECT_EQ(trip->LocationCode[2], "****");
+  EXPECT_EQ(trip->LegTime[0], "12:00") << "the trip was closed by the leave button";
+  EXPECT_EQ(trip->LegMiles[0], 0);
+  EXPECT_EQ(trip->LegMiles[1], 84) << "the link's miles of the atlas report";
+}
+
+// Rows 0 to 449 of two screens, pixel by pixel (the status line left out).
+int DifferentAbove450(const zrv::screenshot::IndexedImage& a, const zrv::screenshot::IndexedImage& b) {
+  int n = 0;
+  for (int y = 0; y < 450; ++y)
+    for (int x = 0; x < 640; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+  return n;
+}
+
+TEST_F(MapRun, PrintingWaitsForAnOfflinePrinterAndPrintsTheMapInPrinterColours) {
+  const std::string error =
+      Line(kError + " Printer error.  Ready printer, then press any key to continue.");
+  for (const char printer : {'L', 'D'}) {
+    SCOPED_TRACE(printer);
+    Settings('Y', 'Y', printer);
+    const RunResult r = Run(kStart + ZoomAt(410, 200) + "dump before\nprinter offline\n" +
+                            Button(128) + "dump asking\nprinter ready\nkey Enter\nwait ticks 60\n" +
+                            "dump after\n" + kLeave);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Status("asking"), error);
+    EXPECT_EQ(Beeps(), 1u);
+    const auto asking = Screen("asking");
+    EXPECT_NE(DifferentAbove450(asking, Screen("before")), 0) << "printer colours while it prints";
+    EXPECT_EQ(DifferentAbove450(Screen("after"), Screen("before")), 0) << "the map put back";
+
+    const std::string job = ReadText(out() / "printer" / "JOB0001.prn");
+    const zrv::print::Rendered dump = zrv::print::Render(std::vector<uint8_t>(job.begin(), job.end()));
+    EXPECT_EQ(dump.error, "");
+    ASSERT_EQ(dump.pages.size(), 1u);
+    EXPECT_FALSE(fs::exists(out() / "printer" / "JOB0002.prn")) << "one job";
+    const zrv::print::Page& page = dump.pages[0];
+    // Turned a quarter clockwise and inverted: page dot (x, y) is screen pixel (y, 479 - x),
+    // printed where that pixel is black; neither form repeats a dot.
+    // The picture starts below the empty line sent first: one line of the printer's spacing.
+    const int top = printer == 'L' ? 12 : 20;
+    int wrong = 0, dots = 0;
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 480; ++x) {
+        const bool dot = x < page.width && y + top < page.height && page.Dot(x, y + top);
+        dots += dot ? 1 : 0;
+        wrong += dot != (asking.At(y, 479 - x) == 0) ? 1 : 0;
+      }
+    EXPECT_EQ(wrong, 0) << page.width << " x " << page.height;
+    EXPECT_GT(dots, 1000);
+  }
+}
+
+TEST_F(MapRun, EscAtThePrinterErrorGivesThePrintUp) {
+  const RunResult r = Run(kStart + ZoomAt(410, 200) + "dump before\nprinter offline\n" +
+                          Button(128) + "key Esc\nwait ticks 60\ndump after\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_FALSE(fs::exists(out() / "printer" / "JOB0001.prn"));
+  EXPECT_EQ(DifferentAbove450(Screen("after"), Screen("before")), 0);
+  EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
+}
+
+TEST_F(MapRun, ADumpCutShortIsReportedAndSentAgainAndTheNationalMapPrintsAsVectors) {
+  // At the national map the printer takes the empty line and 500 bytes of the dump, then goes
+  // offline: the error, a wait beyond the job's 2-second gap, the printer ready and a key send
+  // the whole dump again as a job of its own.
+  const RunResult r = Run(kStart + "dump start\nprinter fail-after 500 offline\n" + Button(128) +
+                          "dump asking\nwait ticks 60\nprinter ready\nkey Enter\nwait ticks 60\n" +
+                          "dump after\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("asking"),
+            Line(kError + " Printer error.  Ready printer, then press any key to continue."));
+  EXPECT_EQ(Beeps(), 1u);
+  EXPECT_EQ(ReadText(out() / "printer" / "JOB0001.prn").size(), 500u);
+  const std::string job = ReadText(out() / "printer" / "JOB0002.prn");
+  const zrv::print::Rendered dump = zrv::print::Render(std::vector<uint8_t>(job.begin(), job.end()));
+  EXPECT_EQ(dump.error, "");
+  EXPECT_EQ(dump.pages.size(), 1u);
+  // The national picture gives way to its vector layers, which stay until the next set-up.
+  EXPECT_NE(DifferentAbove450(Screen("after"), Screen("start")), 0);
+  const auto after = Screen("after");
+  EXPECT_EQ(zrv::host::ReadTextAt(after, 8 * 13, 100, 2).text, "WA") << "abbreviations again";
+}
+
+TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
+  // The level-3 window first, then a route begun there: Joliet (a level-3 town) leaves zoom out
+  // refused; Chicago (a level-2 city) next allows it.
+  const std::string level3 = kStart + ZoomAt(410, 200) + ZoomAt(320, 250);
+  RunResult r = Run(level3 + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const zrv::SharedStateBlock w = LastState();
+  auto at = [&](const std::string& code) {
+    const auto place = Place(code);
+    const auto [x, y] = Pixel(place.LocationX, place.LocationY, w.ZoomWindowX1(3),
+                              w.ZoomWindowY1(3), w.ZoomWindowX2(3), w.ZoomWindowY2(3));
+    return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
+  };
+  r = Run(level3 + Button(374) + kStart + at("ILJO") + Button(230) + "dump refused\n" +
+          at("ILCH") + Button(230) + "dump out\n" + "click 30 50 left 10\nwait handover 411\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("refused"),
+            kError + " Continue route to dark-red marker before zoom-out." + Blanks(21));
+  EXPECT_EQ(Status("out"), kPrompt + " Select a location or a button." + Blanks(43));
+  EXPECT_EQ(LastState().ZoomLevel, 2);
 }
 
 }  // namespace
