@@ -159,6 +159,14 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Rows 0 to 449 of two screens, pixel by pixel (the status line left out).
+int DifferentAbove450(const zrv::screenshot::IndexedImage& a, const zrv::screenshot::IndexedImage& b) {
+  int n = 0;
+  for (int y = 0; y < 450; ++y)
+    for (int x = 0; x < 640; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+  return n;
+}
+
 TEST_F(MapRun, StartShowsTheNationalMapWithTheOptionsAndTheButtonPrompt) {
   RunResult r = Run(kStart + "dump start\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -248,24 +256,34 @@ TEST_F(MapRun, ButtonsRefusedWhereTheyHaveNoMeaning) {
 }
 
 TEST_F(MapRun, TheCityButtonPicksAMarkerWithTheMouse) {
-  // No shipped location has a city map yet: a pick on Chicago is stored and refused, a pick
-  // beside every marker is refused and keeps the code.
-  const auto chicago = Place("ILCH");
-  const auto [px, py] = Pixel(chicago.LocationX, chicago.LocationY, -306, -1174, 2817, 673);
-  const std::string at = std::to_string(px + 2) + " " + std::to_string(py + 1);
+  // Rockford has no city map: stored and refused; a pick beside every marker is refused and
+  // keeps the code; Chicago has one: the city screens, and back to the map as it was.
+  auto at = [this](const std::string& code) {
+    const auto place = Place(code);
+    const auto [px, py] = Pixel(place.LocationX, place.LocationY, -306, -1174, 2817, 673);
+    return "click " + std::to_string(px + 2) + " " + std::to_string(py + 1) +
+           " left 10\nwait ticks 40\n";
+  };
   const std::string city_refusal =
       kError + " City map not available.  Select a button." + Blanks(32);
-  const RunResult r = Run(kStart + ZoomAt(410, 200) + Button(518) + "dump asking\n" + "click " +
-                          at + " left 10\nwait ticks 40\ndump picked\n" + Button(518) +
-                          "click 600 150 left 10\nwait ticks 40\ndump missed\n" + kLeave);
+  const RunResult r = Run(kStart + ZoomAt(410, 200) + Button(518) + "dump asking\n" + at("ILRO") +
+                          "dump picked\n" + Button(518) +
+                          "click 600 150 left 10\nwait ticks 40\ndump missed\n" + Button(518) +
+                          at("ILCH") + "wait program ZRV36\nwait idle\nclick 163 431\n" + kStart +
+                          "dump back\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("asking"), kPrompt + " Select a city marker circled in white." + Blanks(35));
   EXPECT_EQ(Status("picked"), Line(city_refusal));
   EXPECT_EQ(Status("missed"), Line(city_refusal));
+  EXPECT_EQ(Status("back"), kPrompt + " Select a button." + Blanks(57));
+  EXPECT_EQ(DifferentAbove450(Screen("back"), Screen("missed")), 0) << "the map put back";
+  const auto handovers = HandOvers();
+  ASSERT_GE(handovers.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(handovers.end() - 5, handovers.end()),
+            (std::vector<std::string>{"ZRV32 ZRV37 271", "ZRV37 ZRV35 751", "ZRV35 ZRV36 561",
+                                      "ZRV36 ZRV32 -621", "ZRV32 ZRV31 211"}));
   const zrv::SharedStateBlock s = LastState();
   EXPECT_EQ(s.SelectedCityCode, "ILCH");
-  EXPECT_EQ(s.SelectedCityName, "") << "the miss found no name";
-  EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
 }
 
 TEST_F(MapRun, AHerculesCardWithoutItsDriverAsksForItAndEnds) {
@@ -466,14 +484,6 @@ TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
   EXPECT_EQ(trip->LegMiles[1], 84) << "the link's miles of the atlas report";
 }
 
-// Rows 0 to 449 of two screens, pixel by pixel (the status line left out).
-int DifferentAbove450(const zrv::screenshot::IndexedImage& a, const zrv::screenshot::IndexedImage& b) {
-  int n = 0;
-  for (int y = 0; y < 450; ++y)
-    for (int x = 0; x < 640; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
-  return n;
-}
-
 TEST_F(MapRun, PrintingWaitsForAnOfflinePrinterAndPrintsTheMapInPrinterColours) {
   const std::string error =
       Line(kError + " Printer error.  Ready printer, then press any key to continue.");
@@ -545,8 +555,8 @@ TEST_F(MapRun, ADumpCutShortIsReportedAndSentAgainAndTheNationalMapPrintsAsVecto
 }
 
 TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
-  // The level-3 window first, then a route begun there: Joliet (a level-3 town) leaves zoom out
-  // refused; Chicago (a level-2 city) next allows it.
+  // The level-3 window first, then a route begun there: Joliet (a level-3 town), a route of one
+  // stop, gives no itinerary and leaves zoom out refused; Chicago (a level-2 city) next allows it.
   const std::string level3 = kStart + ZoomAt(410, 200) + ZoomAt(320, 250);
   RunResult r = Run(level3 + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -557,13 +567,25 @@ TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
                               w.ZoomWindowY1(3), w.ZoomWindowX2(3), w.ZoomWindowY2(3));
     return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
   };
-  r = Run(level3 + Button(374) + kStart + at("ILJO") + Button(230) + "dump refused\n" +
+  r = Run(level3 + Button(374) + kStart + at("ILJO") + Button(462) + "dump one\n" + Button(230) +
+          "dump refused\n" +
           at("ILCH") + Button(230) + "dump out\n" + "click 30 50 left 10\nwait handover 411\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("one"), Line(kError + " Route not started.")) << "one stop is no itinerary";
   EXPECT_EQ(Status("refused"),
             kError + " Continue route to dark-red marker before zoom-out." + Blanks(21));
   EXPECT_EQ(Status("out"), kPrompt + " Select a location or a button." + Blanks(43));
   EXPECT_EQ(LastState().ZoomLevel, 2);
+}
+
+TEST_F(MapRun, AMissingHelpFileIsNamedAndHelpGoesOn) {
+  fs::remove(data() / "ZRV30.HLP");
+  const RunResult r = Run(kStart + Button(606) + Button(182) + "dump page\n" + Button(606) +
+                          "dump off\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("page"), Line(kError + " File ZRV30.HLP is missing or damaged."));
+  EXPECT_EQ(Status("off"), kPrompt + " Select a button." + Blanks(57));
+  EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
 }
 
 }  // namespace

@@ -410,5 +410,46 @@ TEST_F(RouteTest, BackupCutsToTheLaterStopAndToTheStart) {
   EXPECT_EQ(Trip().LegMiles[1], LegMilesBetween(1000, 100, 1000, 400));
 }
 
+TEST_F(RouteTest, AWorkingFileThatCannotBeWrittenIsNamedAndTheRouteStays) {
+  Click(1, 100, 650);
+  Click(2, 1000, 650);
+  // A folder in the way of each file.
+  fs::create_directories(user() / "TRIP!!!!.TRP");
+  fs::create_directories(user() / "TEMPSAVE.TMP");
+  const int16_t stops = Route.NextLocation;
+  EXPECT_FALSE(CloseTrip(kStartTimeHandOver));
+  EXPECT_EQ(StatusAt(4, 40), "\x04\x04\x04 File TRIP!!!!.TRP cannot be written.");
+  EXPECT_FALSE(SaveFollowedHighway());
+  EXPECT_EQ(StatusAt(4, 40), "\x04\x04\x04 File TEMPSAVE.TMP cannot be written.");
+  EXPECT_EQ(Route.NextLocation, stops);
+  Click(2, 1000, 700);
+  EXPECT_EQ(Route.NextLocation, stops + 1) << "the route goes on";
+}
+
+TEST_F(RouteTest, ALoadedTripTakesItsViewAndIsDrawnWithItsMarkers) {
+  Click(1, 1000, 600);
+  Click(2, 1100, 600);
+  Click(2, 1100, 700);
+  ASSERT_TRUE(CloseTrip(kStartTimeHandOver));
+  fs::copy_file(user() / "TRIP!!!!.TRP", user() / "MYTRIP.TRP");
+  Fresh();
+  rt::Line(0, 0, 1236, 730, kLandColour, rt::BoxKind::kFilled);
+  SharedState.ZoomLevel = 1;
+  SharedState.TripState = -3;
+  SharedState.TripFileName = "MYTRIP.TRP  ";
+  LoadTripState();
+  EXPECT_EQ(SharedState.TripState, 1);
+  EXPECT_EQ(SharedState.ZoomLevel, 3);
+  EXPECT_EQ(SharedState.MapWindowWidth, 1236);
+  EXPECT_EQ(SharedState.ZoomWindowX2(3), 1236);
+  EXPECT_EQ(Route.NextLocation, 4);
+  EXPECT_EQ(Route.PreviousCode, "*UC4") << "the stored code, with its zone digit";
+  EXPECT_EQ(SharedState.TripMiles, LegMilesBetween(1000, 600, 1100, 600) + LegMilesBetween(1100, 600, 1100, 700));
+  for (const auto& [x, y] : {std::pair{1000, 600}, std::pair{1100, 600}})
+    EXPECT_EQ(At(static_cast<float>(x + 6), static_cast<float>(y)), 0) << "the stop marker at " << x;
+  EXPECT_NE(At(1050, 600), kLandColour) << "the route drawn";
+  EXPECT_TRUE(fs::exists(user() / "MYTRIP.TRI"));
+}
+
 }  // namespace
 }  // namespace zrv::map::test

@@ -30,7 +30,6 @@ TEST(StandIns, EachCrossesItsHandOverAndBack) {
       {"274", "ZRV34", {"ZRV ZRV37 274", "ZRV37 ZRV34 742", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
       {"241", "ZRV34", {"ZRV ZRV34 241", "ZRV34 ZRV31 411"}, "ZRV31 got 411"},
       {"242", "ZRV34", {"ZRV ZRV34 242", "ZRV34 ZRV32 -422"}, "ZRV32 got -422"},
-      {"271", "ZRV35", {"ZRV ZRV37 271", "ZRV37 ZRV35 751", "ZRV35 ZRV32 -621"}, "ZRV32 got -621"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
