@@ -38,6 +38,8 @@ const std::string kLevelTwo = Button(182) +
 constexpr int kX1 = -306, kY1 = -1174, kX2 = 2817, kY2 = 673;
 // The trip menu's "new trip" (273, 741, -421) turns route building on.
 const std::string kNewTrip = Button(374) + kStart;
+// The itinerary button: the itinerary screen is left by Esc, which changes nothing, back to the map.
+const std::string kItineraryVisit = Button(462) + "wait program ZRV33\nwait ticks 40\nkey Esc\n" + kStart;
 // The trip files button writes the working trip (242) and its dialog comes back (-422); the
 // run ends there, before the exit screen's start-up program deletes the working files.
 const std::string kWriteAndEnd = Button(78) + kStart + "end\n";
@@ -168,7 +170,7 @@ class RouteRun : public ::testing::Test {
 
 TEST_F(RouteRun, ThreeCitiesTheItineraryAndAFourthClick) {
   const auto r = Run(kStart + kLevelTwo + kNewTrip + ClickOn("ILCH") + ClickOn("ILSP") +
-                     ClickOn("MOSL") + Button(462) + kStart + ClickOn("MOJC") + kWriteAndEnd);
+                     ClickOn("MOSL") + kItineraryVisit + ClickOn("MOJC") + kWriteAndEnd);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(),
             (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121", "ZRV32 ZRV37 273",
@@ -249,7 +251,7 @@ TEST_F(RouteRun, AHighwayFollowedAcrossAnItineraryVisitGivesTheSameTrip) {
   r = Run(before + after);
   ASSERT_EQ(r.status, 0) << r.err;
   const TripRecord straight = Trip();
-  r = Run(before + Button(462) + kStart + after);
+  r = Run(before + kItineraryVisit + after);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers()[6], "ZRV37 ZRV33 731");
   const TripRecord visited = Trip();
