@@ -7,8 +7,18 @@
 //                         every text field filled to its width
 //   BM_ScrollBarPoll      one VScrollBarEvent call of a focused bar with no press and no key, as
 //                         the editor makes it in every pass of its loop
+//   BM_EditFormIdleText   one EditForm call with no key and no mouse event, the focus in a text
+//                         field of that form, as a form screen's loop makes it while nobody types
+//   BM_EditFormTypeChar25 one EditForm call that types a character into a 25-wide text field
+//                         (the key pressed and released before the call)
+//   BM_EditFormPrepare125 the EditForm call with action -1 on that form: every text prepared and
+//                         packed, the page's fields drawn, the focused field entered
+//   BM_FormScreenIdleCpu  the demonstration form screen left idle on a paced machine for 55 ticks
+//                         (about 3 s): its loop of EditForm calls, set up as the screen sets it
+//                         up; cpu_pct is the process's CPU time as a share of the wall time
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,15 +29,22 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "forms/editform.h"
 #include "forms/editform_draw.h"
+#include "forms/editform_internal.h"
 #include "forms/formcfg.h"
 #include "forms/frmfile.h"
+#include "forms/gdisplay.h"
 #include "forms/scrollb.h"
+#include "platform/machine/machine.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
 #include "shared/shared_state.h"
+#include "support/keyhook.h"
+#include "support/mouse.h"
 #include "support/planar.h"
 #include "support/video.h"
+#include "tools/atlas/demo_choices.h"
 
 namespace {
 
@@ -125,6 +142,12 @@ class FormDrive {
     std::filesystem::create_directories(root / "data");
     std::ofstream(root / "data" / "ZRV33A.Frm", std::ios::binary)
         << FormFileBytes(ItineraryFields());
+    FieldRecord wide = Named(kTextField, "WIDE");
+    wide.FieldTop = 5;
+    wide.FieldLeft = 10;
+    wide.FieldRight = 34;
+    wide.DataLength = 25;
+    std::ofstream(root / "data" / "WIDE25.Frm", std::ios::binary) << FormFileBytes({wide});
     machine::Config c = machine::DefaultConfig();
     std::snprintf(c.user_dir, sizeof c.user_dir, "%s", (root / "user").c_str());
     std::snprintf(c.data_dir, sizeof c.data_dir, "%s", (root / "data").c_str());
@@ -139,6 +162,44 @@ class FormDrive {
     ResetFormConfig(kAdapterVgaColour, "");
     SetFormScreenElements(false);
     return true;
+  }
+
+  // The form `name` loaded, every text field filled to its width over a white cell, the keyboard
+  // hook and the mouse as a form screen sets them, and the editor's first two calls made (the
+  // page drawn, then the focused field entered).
+  void OpenEditor(const char* name, int16_t focus, FieldArray& fields, FormTextArray& texts,
+                  FormState& s, int16_t& action) {
+    const int16_t n = FormFieldCount(name);
+    fields.Dim(0, n);
+    texts.Dim(0, n, 0, 2);
+    LoadForm(name, 0, fields, texts);
+    DrawFilledBox(0, 0, 639, 479, 7);
+    for (int i = 1; i <= n; ++i) {
+      const FieldRecord& f = fields(i);
+      if (f.FieldType != kTextField) continue;
+      DrawFilledBox(static_cast<int16_t>(8 * (f.FieldLeft - 1)),
+                    static_cast<int16_t>(16 * (f.FieldTop - 1)),
+                    static_cast<int16_t>(8 * f.FieldRight - 1),
+                    static_cast<int16_t>(16 * f.FieldTop - 1), 15);
+      texts(i, kShownText) = std::string(static_cast<size_t>(f.DataLength), 'M');
+    }
+    StartEditorDevices();
+    s = FormState{};
+    s.CurrentField = focus;
+    s.PreviousField = focus;
+    action = -1;
+    EditForm(texts, fields, s, action);
+    EditForm(texts, fields, s, action);
+  }
+
+  static void StartEditorDevices() {
+    editform_internal::ResetEditFormModule();
+    KeyHookInstall();
+    int16_t present = 0;
+    MouseReset(present);
+    MouseShow();
+    SetFormScreenElements(false);
+    MouseSetRatio(5);
   }
 
  private:
@@ -223,6 +284,153 @@ void BM_ScrollBarPoll(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollBarPoll)->Unit(benchmark::kNanosecond);
+
+// A key as the host delivers it: pressed and released, applied at the next poll point.
+void Key(uint8_t make, bool grey = false) {
+  for (const bool down : {true, false}) {
+    machine::HostEvent e{};
+    e.kind = machine::HostEventKind::kKey;
+    e.code = make;
+    e.value = static_cast<uint8_t>((down ? 1 : 0) | (grey ? 2 : 0));
+    machine::PushEvent(machine::M(), e);
+  }
+}
+
+void BM_EditFormIdleText(benchmark::State& state) {
+  FormDrive drive;
+  if (!drive.Start(state)) return;
+  FieldArray fields;
+  FormTextArray texts;
+  FormState s;
+  int16_t action = 0;
+  drive.OpenEditor("ZRV33A", 2, fields, texts, s, action);
+  for (auto _ : state) {
+    EditForm(texts, fields, s, action);
+    benchmark::DoNotOptimize(s.KeyCode);
+  }
+  if (s.CurrentField != 2 || s.KeyCode != 0) state.SkipWithError("the idle call moved the focus");
+}
+BENCHMARK(BM_EditFormIdleText)->Unit(benchmark::kMicrosecond);
+
+void BM_EditFormTypeChar25(benchmark::State& state) {
+  FormDrive drive;
+  if (!drive.Start(state)) return;
+  FieldArray fields;
+  FormTextArray texts;
+  FormState s;
+  int16_t action = 0;
+  drive.OpenEditor("WIDE25", 1, fields, texts, s, action);
+  constexpr uint8_t kA = 0x1E;
+  constexpr uint8_t kHome = 0x47;
+  int64_t typed = 0;
+  for (auto _ : state) {
+    if (s.CursorPos >= 25) {
+      // Back to the start of the field, outside the timing, before the field is full.
+      state.PauseTiming();
+      Key(kHome, true);
+      EditForm(texts, fields, s, action);
+      state.ResumeTiming();
+    }
+    Key(kA);
+    EditForm(texts, fields, s, action);
+    if (s.KeyCode == 'a') ++typed;
+  }
+  state.counters["typed"] = static_cast<double>(typed);
+  if (typed != state.iterations() || texts(1, kShownText).find('a') == std::string::npos) {
+    state.SkipWithError("not every call typed its character");
+  }
+}
+BENCHMARK(BM_EditFormTypeChar25)->Unit(benchmark::kMicrosecond);
+
+void BM_EditFormPrepare125(benchmark::State& state) {
+  FormDrive drive;
+  if (!drive.Start(state)) return;
+  FieldArray fields;
+  FormTextArray texts;
+  FormState s;
+  int16_t action = 0;
+  drive.OpenEditor("ZRV33A", 2, fields, texts, s, action);
+  for (auto _ : state) {
+    action = -1;
+    EditForm(texts, fields, s, action);
+    benchmark::DoNotOptimize(texts(0, kShownText).size());
+  }
+  if (action != 3) state.SkipWithError("the call did not start the form");
+}
+BENCHMARK(BM_EditFormPrepare125)->Unit(benchmark::kMicrosecond);
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+// The demonstration form from the build's compiled forms, on a machine paced as zrv paces an
+// interactive run, set up as the demonstration form screen sets it up.
+void BM_FormScreenIdleCpu(benchmark::State& state) {
+  bench::TempFolder user;
+  bench::ScratchMachine machine;
+  if (!user.Create("forms-user")) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  machine::Config c = machine::DefaultConfig();
+  c.paced = 1;
+  c.headless = 0;
+  std::snprintf(c.user_dir, sizeof c.user_dir, "%s", user.path().c_str());
+  std::snprintf(c.data_dir, sizeof c.data_dir, "%s", FORMS_DATA_DIR);
+  if (!machine.Create(c)) {
+    state.SkipWithError(machine.error().c_str());
+    return;
+  }
+  rt::StartAttached("ZRV");
+  SharedState = SharedStateBlock{};
+  ResetFormConfig(DetectAdapters(), "");
+  ResetChoiceLists();
+  const int16_t n = FormFieldCount("DEMO");
+  if (n < 1) {
+    state.SkipWithError("DEMO.Frm is not in the build's data folder");
+    return;
+  }
+  FieldArray fields;
+  FormTextArray texts;
+  fields.Dim(0, n);
+  texts.Dim(0, n, 0, 2);
+  LoadForm("DEMO", 0, fields, texts);
+  formview::FillChoiceLists(fields);
+  int16_t row = 0;
+  int16_t page = 0;
+  int16_t result = 0;
+  ShowFormPicture("DEMO", fields, row, 0, page, result);
+  if (result != kPictureShown) {
+    state.SkipWithError("DEMO.PCX cannot be shown");
+    return;
+  }
+  FormDrive::StartEditorDevices();
+  FormState s;
+  int16_t action = -1;
+  double cpu_s = 0;
+  double wall_s = 0;
+  int64_t calls = 0;
+  for (auto _ : state) {
+    const double cpu_start = ProcessCpuSeconds();
+    const double wall_start = bench::MonotonicSeconds();
+    const int32_t start = BiosTickCount();
+    while (BiosTickCount() - start < 55) {
+      EditForm(texts, fields, s, action);
+      ++calls;
+    }
+    cpu_s += ProcessCpuSeconds() - cpu_start;
+    wall_s += bench::MonotonicSeconds() - wall_start;
+  }
+  state.counters["wall_s"] = wall_s;
+  state.counters["calls"] = static_cast<double>(calls);
+  state.counters["cpu_pct"] = wall_s > 0 ? 100 * cpu_s / wall_s : 0;
+}
+BENCHMARK(BM_FormScreenIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

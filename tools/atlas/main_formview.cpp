@@ -34,6 +34,7 @@
 #include "platform/runtime/text.h"
 #include "shared/handover.h"
 #include "shared/shared_state.h"
+#include "tools/atlas/demo_choices.h"
 #include "support/keyhook.h"
 #include "support/mouse.h"
 #include "support/video.h"
@@ -42,6 +43,8 @@ namespace {
 
 using namespace zrv;
 using namespace zrv::forms;
+using zrv::formview::FillChoiceLists;
+using zrv::formview::Trimmed;
 
 constexpr const char* kLogName = "FORMDEMO.LOG";
 constexpr int16_t kEsc = 27;
@@ -80,49 +83,6 @@ std::vector<std::string> FormNames() {
 void Refuse(const std::string& message) {
   rt::Print(message);
   std::fprintf(stderr, "zrv-formview: %s\n", message.c_str());
-}
-
-std::string Trimmed(const std::array<char, 8>& name) {
-  std::string s(name.begin(), name.end());
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
-
-// The choices of the demonstration's list fields, by field name.
-struct Choices {
-  std::vector<const char*> fields;
-  std::vector<const char*> items;
-};
-const Choices kChoices[] = {
-    {{"CHOICE"}, {"Car", "Camper van", "Motorcycle", "Bicycle", "Bus", "Train", "On foot"}},
-    {{"ROAD", "ROAD2"},
-     {"Interstate", "US highway", "State road", "Scenic byway", "Toll road", "County road",
-      "Gravel road", "Forest road", "Park road", "Ferry"}},
-};
-
-// ChoiceLists as a form screen fills it: column c serves the fields named in (0, c).
-void FillChoiceLists(const FieldArray& fields) {
-  size_t rows = 0;
-  for (const Choices& c : kChoices) rows = std::max(rows, c.items.size());
-  SharedState.ChoiceLists.Dim(0, static_cast<int16_t>(rows), 0,
-                              static_cast<int16_t>(std::size(kChoices) - 1));
-  for (size_t c = 0; c < std::size(kChoices); ++c) {
-    std::string numbers;
-    for (int i = 1; i <= fields.Upper(); ++i) {
-      const std::string name = Trimmed(fields(i).FieldName);
-      if (fields(i).FieldType != kHeaderType &&
-          std::find(kChoices[c].fields.begin(), kChoices[c].fields.end(), name) !=
-              kChoices[c].fields.end()) {
-        if (!numbers.empty()) numbers += ",";
-        numbers += std::to_string(i);
-      }
-    }
-    const int col = static_cast<int>(c);
-    SharedState.ChoiceLists(0, col) = numbers;
-    for (size_t k = 0; k < kChoices[c].items.size(); ++k) {
-      SharedState.ChoiceLists(static_cast<int>(k + 1), col) = kChoices[c].items[k];
-    }
-  }
 }
 
 // The log: a full disk or a refused name stops the logging, never the form.
