@@ -28,6 +28,7 @@
 #include "support/pcxload.h"
 #include "support/planar.h"
 #include "support/video.h"
+#include "tools/atlas/form_rules.h"
 #include "tools/atlas/help.h"
 
 namespace zrv::atlas {
@@ -1204,6 +1205,7 @@ std::string WriteForm(const std::string& description_path, const std::string& ou
     return file + ": the form is called " + form.name + ", so the file must be " + form.name +
            ".txt (in any case)";
   }
+  if (std::string e = CheckFormRules(form); !e.empty()) return e;
 
   std::error_code ec;
   fs::create_directories(out_dir, ec);
