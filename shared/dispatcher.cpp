@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shared/file_names.h"
 #include "shared/handover.h"
 #include "shared/next_action.h"
 #include "shared/shared_state.h"
@@ -14,19 +15,10 @@ namespace zrv {
 
 namespace {
 
-constexpr int kMapPictureEntry = 45;   // SCNSAVE2.PCX, read back after the itinerary
-constexpr int kTripPictureEntry = 42;  // SCNSAVE3.PCX, written only
-
-std::string Trimmed(const Text& entry) {
-  std::string name = entry;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 // Saves the screen; the result is not looked at, as a failed save only shows when the picture
 // is read back.
-void SaveScreen(int entry) {
-  PcxSaveScreen(Trimmed(SharedState.FileNameTable(entry)));
+void SaveScreen(FileEntry entry) {
+  PcxSaveScreen(FileName(entry));
 }
 
 }  // namespace
@@ -35,20 +27,20 @@ int16_t DispatchNextAction() {
   SharedStateBlock& s = SharedState;
   const int16_t code = s.NextAction;
   if (code == kMapToItinerary) {
-    SaveScreen(kMapPictureEntry);
+    SaveScreen(FileEntry::kMapScreenSave);
     return kDispatchItinerary;
   }
   if (code == kMapToCityMap) {
     // While the city data program prints, the map picture of the first visit stays on file.
-    if (s.PrintPending == 0) SaveScreen(kMapPictureEntry);
+    if (s.PrintPending == 0) SaveScreen(FileEntry::kMapScreenSave);
     return kDispatchCityMap;
   }
   if (code == kMapToTripMenu || code == kMapToTripMenuNational) {
-    if (s.TripState == 0) SaveScreen(kTripPictureEntry);
+    if (s.TripState == 0) SaveScreen(FileEntry::kTripMenuScreenSave);
     return code == kMapToTripMenu ? kDispatchTripMenu : kDispatchTripMenuNational;
   }
   if (code == kItineraryLeft) {
-    const std::string picture = Trimmed(s.FileNameTable(kMapPictureEntry));
+    const std::string picture = FileName(FileEntry::kMapScreenSave);
     s.TripState = -5;
     // Without the saved picture the map would continue over the itinerary's screen; -424 has
     // it redraw its current window instead.

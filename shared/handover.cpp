@@ -4,6 +4,7 @@
 
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
+#include "shared/file_names.h"
 #include "shared/next_action.h"
 #include "shared/shared_state.h"
 
@@ -12,19 +13,19 @@ namespace zrv {
 int ProgramEntry(int program_number) {
   switch (program_number) {
     case kProgramStartup:
-      return 38;
+      return EntryNumber(FileEntry::kStartupProgram);
     case kProgramMap:
-      return 32;
+      return EntryNumber(FileEntry::kMapProgram);
     case kProgramItinerary:
-      return 33;
+      return EntryNumber(FileEntry::kItineraryProgram);
     case kProgramTripFiles:
-      return 34;
+      return EntryNumber(FileEntry::kTripFilesProgram);
     case kProgramCityMap:
-      return 35;
+      return EntryNumber(FileEntry::kCityMapProgram);
     case kProgramPoints:
-      return 36;
+      return EntryNumber(FileEntry::kPointsProgram);
     case kProgramDispatcher:
-      return 37;
+      return EntryNumber(FileEntry::kDispatcherProgram);
     default:
       return 0;
   }

@@ -8,6 +8,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/sound.h"
 #include "platform/runtime/text.h"
+#include "shared/file_names.h"
 #include "shared/handover.h"
 #include "shared/next_action.h"
 #include "shared/shared_state.h"
@@ -17,8 +18,6 @@ namespace zrv {
 
 namespace {
 
-// FileNameTable, entries 1 to 50; the four entries that name no file are blank.
-constexpr int kGlyphFileEntry = 11;
 constexpr int kGlyphColumns = 20;
 // The file that makes the launcher refuse to start: error 53 when it is missing, 62 when it holds
 // fewer numbers than the 62 glyphs need.
@@ -29,33 +28,12 @@ rt::ErrorAction NoteGlyphFileError(int number) {
   return rt::ErrorAction::kResumeNext;
 }
 
-std::string Trimmed(const Text& entry) {
-  std::string name = entry;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 // Reads rows 1 to `rows` of a glyph table: each row's 20 numbers, in two halves of 10.
 void ReadGlyphRows(GlyphTable& table, int rows) {
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= kGlyphColumns; ++c) table(r, c) = rt::InputInteger(1);
   }
 }
-
-constexpr std::array<const char*, 50> kFileNames = {
-    // clang-format off
-    "ZRV3U.PCX", "ZRV31.XYC", "ZRV32.XYC", "ZRV33.XYC", "ZRV33.DBF",  // 1-5
-    "ZRV32.DBF", "TRIP!!!!.TRP", "ZRV31.DBF", "", "ZRV34.XYC",  // 6-10
-    "ZRV31.DTA", "", "ZRV35.XYC", "ZRV31.PCX", "TEMPSAVE.TMP",  // 11-15
-    "", "ZRV31.IDX", "ZRV32.IDX", "ZRV33A.PCX", "ZRV36.PCX",  // 16-20
-    "ZRV34A.PCX", "ZRV34B.PCX", "ZRV33.DTC", "ZRV34C.PCX", "ZRV34D.PCX",  // 21-25
-    "ZRV30.PCX", "ZRV33B.PCX", "ZRV33.DTW", "ZRV33.DTE", "TRIP!!!!.TRI",  // 26-30
-    "ZRV.EXE", "ZRV32.EXE", "ZRV33.EXE", "ZRV34.EXE", "ZRV35.EXE",  // 31-35
-    "ZRV36.EXE", "ZRV37.EXE", "ZRV31.EXE", "", "ZRV3T.PCX",  // 36-40
-    "SCNSAVE1.PCX", "SCNSAVE3.PCX", "ZRV3S.PCX", "ZRV32.DTA", "SCNSAVE2.PCX",  // 41-45
-    "DUMMY1.PCX", "DUMMY2.PCX", "DUMMY3.PCX", "ZRV3E.PCX", "ZRV30.HLP",  // 46-50
-    // clang-format on
-};
 
 // The two cursor images, rows 1 to 16 of the screen mask, then rows 1 to 16 of the cursor
 // mask, leftmost pixel first.
@@ -137,7 +115,7 @@ void CheckMouse() {
 }
 
 void LoadLabelGlyphs() {
-  const std::string name = Trimmed(SharedState.FileNameTable(kGlyphFileEntry));
+  const std::string name = FileName(FileEntry::kLabelGlyphFile);
   g_glyph_file_error = 0;
   rt::OnError(&NoteGlyphFileError);
   rt::CloseAll();
@@ -162,9 +140,9 @@ void LoadLabelGlyphs() {
 }
 
 void SetFileNames() {
-  for (int entry = 1; entry <= 50; ++entry) {
-    Text name = kFileNames[static_cast<size_t>(entry - 1)];
-    name.resize(12, ' ');
+  for (int entry = 1; entry <= kFileEntryCount; ++entry) {
+    Text name = ShippedFileName(entry);
+    name.resize(kFileNameWidth, ' ');
     SharedState.FileNameTable(entry) = name;
   }
 }

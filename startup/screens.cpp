@@ -5,6 +5,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
+#include "shared/file_names.h"
 #include "shared/handover.h"
 #include "shared/next_action.h"
 #include "shared/shared_state.h"
@@ -12,18 +13,6 @@
 #include "support/keyhook.h"
 
 namespace zrv::startup {
-
-namespace {
-
-constexpr int kWorkFileEntry = 15;  // TEMPSAVE.TMP
-
-std::string Trimmed(const Text& entry) {
-  std::string name = entry;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
-}  // namespace
 
 void TitleScreen() {
   KeyHookRemove();
@@ -36,7 +25,7 @@ void ExitScreen() {
 
 void EndOfSystem() {
   KeyHookRemove();
-  const std::string work_file = Trimmed(SharedState.FileNameTable(kWorkFileEntry));
+  const std::string work_file = FileName(FileEntry::kWorkFile);
   if (FileExists(work_file) != 0) rt::Kill(work_file);
   rt::Screen(0);
   rt::End(0);

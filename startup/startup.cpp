@@ -9,6 +9,7 @@
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
+#include "shared/file_names.h"
 #include "shared/next_action.h"
 #include "shared/records/settings.h"
 #include "shared/shared_state.h"
@@ -21,16 +22,7 @@ namespace zrv::startup {
 
 namespace {
 
-constexpr int kSettingsEntry = 44;          // ZRV32.DTA
-constexpr int kWorkingTripEntry = 7;        // TRIP!!!!.TRP
-constexpr int kWorkingItineraryEntry = 30;  // TRIP!!!!.TRI
 constexpr int16_t kSettingsFile = 1;
-
-std::string Trimmed(const Text& entry) {
-  std::string name = entry;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
 
 void AllocateFormArrays() {
   ReservedFormArraySet& r = SharedState.ReservedFormArrays;
@@ -60,7 +52,7 @@ void AllocateFormArrays() {
 void LoadSettings() {
   records::SettingsRecord settings{kDefaultSpeedPercent, records::kOptionOn, records::kOptionOn,
                                    records::kSavedPrinterKind};
-  const std::string name = Trimmed(SharedState.FileNameTable(kSettingsEntry));
+  const std::string name = FileName(FileEntry::kSettingsFile);
   if (FileExists(name) != 0) {
     rt::Open(name, rt::FileMode::kRandom, kSettingsFile,
              static_cast<int16_t>(records::SettingsRecord::kSize));
@@ -76,8 +68,8 @@ void LoadSettings() {
   SharedState.SpeedFactor = static_cast<float>(settings.SpeedPercent) / 100.0f;
 }
 
-void DeleteIfPresent(int entry) {
-  const std::string name = Trimmed(SharedState.FileNameTable(entry));
+void DeleteIfPresent(FileEntry entry) {
+  const std::string name = FileName(entry);
   if (FileExists(name) != 0) rt::Kill(name);
 }
 
@@ -106,8 +98,8 @@ void StartupChecks() {
   MouseReset(present);
   rt::Palette(6, rt::PaletteColour(0, 0, 42));
   LoadSettings();
-  DeleteIfPresent(kWorkingTripEntry);
-  DeleteIfPresent(kWorkingItineraryEntry);
+  DeleteIfPresent(FileEntry::kWorkingTripFile);
+  DeleteIfPresent(FileEntry::kWorkingItineraryFile);
   if (s.NextAction == kLauncherToStartup) TitleScreen();
   if (s.NextAction == kMapToExitScreen || s.NextAction == kSaveAndLeaveToExit) ExitScreen();
 }
