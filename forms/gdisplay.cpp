@@ -1,7 +1,6 @@
 #include "forms/gdisplay.h"
 
 #include "forms/formcfg.h"
-#include "platform/machine/hw.h"
 #include "platform/runtime/graphics.h"
 #include "shared/shared_state.h"
 #include "support/mouse.h"
@@ -29,17 +28,6 @@ int16_t HeaderWord(const std::string& header, std::size_t at) {
                               (static_cast<uint8_t>(header[at + 1]) << 8));
 }
 
-// The text row count of the graphics screen: the ROM font of the cell height goes behind
-// interrupt 43h with that many rows. The runtime has no statement for it, so this is the
-// video BIOS call the old runtime's row setting made.
-void SetTextRows(int16_t rows, int16_t cell_height) {
-  hw::Regs r;
-  r.ax = cell_height == 8 ? 0x1123 : cell_height == 14 ? 0x1122 : 0x1124;
-  r.bx = 0;  // rows in DL
-  r.dx = static_cast<uint16_t>(static_cast<uint8_t>(rows));
-  hw::Int(0x10, r);
-}
-
 int16_t RowsFor(int16_t screen_height, int16_t design_cell_height, int16_t default_rows) {
   if (design_cell_height > 0) return static_cast<int16_t>(screen_height / design_cell_height);
   return g_previous_rows > default_rows ? g_previous_rows : default_rows;
@@ -61,7 +49,7 @@ int16_t EgaSetUp(const FieldRecord& header_record, int16_t default_rows,
   const int16_t rows = RowsFor(350, header_record.DesignCellHeight(), default_rows);
   const int16_t cell_height = rows == 43 ? 8 : 14;
   rt::Screen(9);
-  if (cfg(CfgTextRows) != rows) SetTextRows(rows, cell_height);
+  if (cfg(CfgTextRows) != rows) VideoGraphicsRows(rows, cell_height);
   cfg(CfgScreenWidth) = 640;
   cfg(CfgScreenHeight) = 350;
   cfg(CfgCellHeight) = cell_height;
@@ -81,7 +69,7 @@ int16_t VgaSetUp(const FieldRecord& header_record, int16_t default_rows, int16_t
   const int16_t rows = RowsFor(480, header_record.DesignCellHeight(), default_rows);
   const int16_t cell_height = rows == 60 ? 8 : 16;
   rt::Screen(12);
-  if (cfg(CfgTextRows) != rows) SetTextRows(rows, cell_height);
+  if (cfg(CfgTextRows) != rows) VideoGraphicsRows(rows, cell_height);
   cfg(CfgScreenWidth) = 640;
   cfg(CfgScreenHeight) = 480;
   cfg(CfgCellHeight) = cell_height;

@@ -10,8 +10,8 @@
 
 #include "forms/formcfg.h"
 #include "forms/scrollb.h"
-#include "platform/keyboard/keyboard.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/keys.h"
 #include "platform/runtime/text.h"
 #include "shared/shared_state.h"
 #include "support/biostext.h"
@@ -361,7 +361,7 @@ PollEnd AltHotKey(std::span<const std::string> items, int16_t& selected, std::st
 
 PollEnd Poll(std::span<const std::string> items, int16_t& selected, std::string& key,
              std::span<const int16_t> hot_keys, int16_t& mode) {
-  key = keyboard::KeyText(keyboard::ReadKey());
+  key = rt::InKey();
 
   // A press since the last call counts even when the button is already up again; its position
   // is the press position, and the button state stays as last read.

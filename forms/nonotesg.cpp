@@ -1,14 +1,14 @@
 #include "forms/nonotesg.h"
 
 #include "forms/formcfg.h"
-#include "platform/keyboard/keyboard.h"
+#include "platform/runtime/keys.h"
 #include "shared/shared_state.h"
 #include "support/mouse.h"
 
 namespace zrv::forms {
 
 void EditNotesHook(NotesLines&, Text& key, int16_t&, NotesRecord& record) {
-  key = keyboard::KeyText(keyboard::ReadKey());
+  key = rt::InKey();
   int16_t state = 0;
   int16_t count = 0;
   int16_t x = 0;

@@ -2,15 +2,11 @@
 // Its checks run first both times; then the title screen or the exit screen.
 #pragma once
 
-#include <cstdint>
 
 namespace zrv::startup {
 
 // The program's module-level code: form arrays, adapter check, colour scheme, graphics mode,
 // settings, working files, then the screen the code asks for.
 void StartupChecks();
-
-// The settings the shipped file would give when ZRV32.DTA is missing or too short.
-inline constexpr int16_t kDefaultSpeedPercent = 100;
 
 }  // namespace zrv::startup

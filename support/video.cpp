@@ -210,6 +210,14 @@ void VideoMode0F(int16_t keep) {
   g_video.recorded_mode = 0x0F;
 }
 
+void VideoGraphicsRows(int16_t rows, int16_t cell_height) {
+  hw::Regs r;
+  r.ax = cell_height == 8 ? 0x1123 : cell_height == 14 ? 0x1122 : 0x1124;
+  r.bx = 0;  // rows in DL
+  r.dx = static_cast<uint16_t>(static_cast<uint8_t>(rows));
+  Call(r);
+}
+
 int16_t VideoGetMode() {
   hw::Regs r;
   r.set_ah(0x0F);

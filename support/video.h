@@ -58,6 +58,11 @@ void VideoMode10(int16_t keep);
 // 640 x 350 monochrome graphics; records 0Fh.
 void VideoMode0F(int16_t keep);
 
+// The text rows of a graphics screen: the ROM font of `cell_height` (8, 14, or else 16) goes
+// behind interrupt 43h with `rows` rows (function 11h, 22h to 24h). The runtime's SCREEN keeps
+// the mode's own rows; a form designed for another cell height sets its rows here.
+void VideoGraphicsRows(int16_t rows, int16_t cell_height);
+
 // The BIOS mode byte, which is also recorded.
 int16_t VideoGetMode();
 

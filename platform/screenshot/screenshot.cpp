@@ -1,15 +1,13 @@
 #include "platform/screenshot/screenshot.h"
 
-#include <png.h>
-
 #include <array>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/bios/bios.h"
+#include "platform/png/png_writer.h"
 
 namespace zrv::screenshot {
 
@@ -85,55 +83,6 @@ void RenderText(const vga::Frame& frame, TextBackground background, IndexedImage
   }
 }
 
-struct PngWriteState {
-  std::FILE* file;
-  char message[200];
-};
-
-void PngError(png_structp png, png_const_charp text) {
-  auto* state = static_cast<PngWriteState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", text);
-  png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-// Kept free of objects with destructors: libpng leaves by longjmp on errors.
-bool WritePngFile(PngWriteState& state, const IndexedImage& image) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &PngError, &PngWarning);
-  if (png == nullptr) {
-    std::snprintf(state.message, sizeof state.message, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    if (state.message[0] == '\0') std::snprintf(state.message, sizeof state.message, "libpng");
-    return false;
-  }
-  png_init_io(png, state.file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    palette[i].red = image.palette[i].r;
-    palette[i].green = image.palette[i].g;
-    palette[i].blue = image.palette[i].b;
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    // libpng takes rows as non-const pointers but only reads them.
-    auto* row = const_cast<png_bytep>(image.pixels.data() +
-                                      static_cast<size_t>(y) * static_cast<size_t>(image.width));
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 void DumpHandler(const machine::ScriptCommand& command) {
   const machine::Machine& m = machine::M();
   const std::string name(command.text, strnlen(command.text, sizeof command.text));
@@ -189,18 +138,11 @@ void RenderTextCell(const vga::Frame& frame, TextBackground background, int colu
 }
 
 std::string WritePng(const IndexedImage& image, const std::string& path) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
-    return "empty picture";
+  std::array<png::Rgb8, 16> palette;
+  for (size_t c = 0; c < palette.size(); ++c) {
+    palette[c] = {image.palette[c].r, image.palette[c].g, image.palette[c].b};
   }
-  PngWriteState state{};
-  state.file = std::fopen(path.c_str(), "wb");
-  if (state.file == nullptr) return "cannot create " + path + ": " + std::strerror(errno);
-  const bool written = WritePngFile(state, image);
-  const bool closed = std::fclose(state.file) == 0;
-  if (!written) return "cannot write " + path + ": " + state.message;
-  if (!closed) return "cannot write " + path + ": " + std::strerror(errno);
-  return {};
+  return png::WriteIndexedPng(path, image.width, image.height, image.pixels, palette);
 }
 
 std::string WritePlanes(const vga::Frame& frame, const std::string& path) {

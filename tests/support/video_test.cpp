@@ -267,6 +267,24 @@ TEST_F(VideoRoutines, VideoStateReadsTheRowCountOfTheFontInUse) {
   EXPECT_EQ(rows, 60);
 }
 
+// A form of another cell height sets its rows and the font that goes with them.
+TEST_F(VideoRoutines, VideoGraphicsRowsLoadsTheFontOfTheCellHeight) {
+  struct Case {
+    int16_t rows, cell_height;
+    uint16_t font_height;
+  };
+  const Case cases[] = {{60, 8, 8}, {34, 14, 14}, {30, 16, 16}, {28, 12, 16}};
+  for (const Case& c : cases) {
+    Start();
+    Int10(0x0012);
+    VideoGraphicsRows(c.rows, c.cell_height);
+    int16_t mode = 0, page = 0, page_size = 0, rows = 0, columns = 0;
+    VideoState(mode, page, page_size, rows, columns);
+    EXPECT_EQ(rows, c.rows) << c.cell_height;
+    EXPECT_EQ(hw::PeekW(0x40, 0x85), c.font_height) << c.cell_height;
+  }
+}
+
 // The screen saver reads colour 6 through its palette register: register 6 names DAC register
 // 20, which holds 42, 21, 0 after a mode set.
 TEST_F(VideoRoutines, PaletteRegisterSixNamesDacTwenty) {

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/png/png_writer.h"
 #include "tools/atlas/atlas.h"
 #include "tools/atlas/glyphs.h"
-#include "tools/atlas/png.h"
 
 namespace zrv::atlas {
+
+using png::Rgb8;
+using png::WriteIndexedPng;
 
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;

@@ -1,0 +1,76 @@
+#include "forms/formstart.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "forms/formcfg.h"
+#include "shared/shared_state.h"
+#include "support/test_machine.h"
+#include "support/video_internal.h"
+
+namespace zrv::forms {
+namespace {
+
+std::unique_ptr<test::TestMachine> MachineWith(machine::AdapterProfile profile) {
+  machine::Config config = machine::DefaultConfig();
+  config.adapter_profile = profile;
+  auto tm = std::make_unique<test::TestMachine>(config);
+  internal::ResetVideoState();  // a fresh program detects the adapters again
+  return tm;
+}
+
+// Whatever the previous program left in the form library's arrays, a start makes them anew.
+TEST(StartFormLibrary, ArraysAndSettingsAreMadeAnewAtEveryStart) {
+  struct Case {
+    machine::AdapterProfile profile;
+    int16_t monitor;
+  };
+  const Case cases[] = {
+      {machine::AdapterProfile::kVgaColour, kMonitorVgaColour},
+      {machine::AdapterProfile::kEgaColour, kMonitorEgaColour},
+      {machine::AdapterProfile::kHerculesDriver, 2},  // its driver is there: no refusal
+      {machine::AdapterProfile::kCga, 6},
+  };
+  for (const Case& c : cases) {
+    const auto tm = MachineWith(c.profile);
+    SharedState = SharedStateBlock{};
+    SharedState.ReservedFormArrays.texts_a.Dim(0, 5, 0, 5);
+    SharedState.ReservedFormArrays.texts_a(1, 1) = "left over";
+    SharedState.ReservedFormArrays.names_b.Dim(0, 9);
+    SharedState.ChoiceLists.Dim(0, 50, 0, 0);
+    SharedState.ChoiceLists(3, 0) = "TEXAS.TRP";
+    SharedState.FormConfig.Dim(0, 100);
+    SharedState.FormConfig(CfgCellHeight) = 16;
+
+    EXPECT_EQ(StartFormLibrary(), c.monitor);
+    const SharedStateBlock& s = SharedState;
+    EXPECT_EQ(s.FormConfig(CfgMonitorType), c.monitor);
+    EXPECT_EQ(s.FormConfig(CfgCellHeight), 14);
+    const ReservedFormArraySet& r = s.ReservedFormArrays;
+    EXPECT_EQ(r.texts_a.Upper(1), 1);
+    EXPECT_EQ(r.texts_a.Upper(2), 1);
+    EXPECT_EQ(r.texts_a(1, 1), "");
+    EXPECT_EQ(r.names_b.Upper(1), 1);
+    for (const auto* a : {&r.integers_a, &r.integers_b}) EXPECT_EQ(a->Upper(2), 1);
+    for (const auto* a : {&r.list_a, &r.list_b}) EXPECT_EQ(a->Upper(1), 1);
+    EXPECT_TRUE(r.names_a.allocated());
+    EXPECT_EQ(s.ChoiceLists.Upper(1), 1);
+    EXPECT_EQ(s.ChoiceLists.Upper(2), 1);
+    EXPECT_EQ(s.ChoiceLists(1, 0), "");
+  }
+}
+
+void StartOnAHerculesCardWithAKeyWaiting() {
+  const auto tm = MachineWith(machine::AdapterProfile::kHercules);
+  tm->Key(0x1C, true);  // Enter
+  StartFormLibrary();
+}
+
+TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(StartOnAHerculesCardWithAKeyWaiting(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zrv::forms
