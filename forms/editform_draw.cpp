@@ -301,6 +301,7 @@ void ResetEditFormModule() {
   g_free_array_bytes = kUsualFreeArrayBytes;
   g_free_string_bytes = kUsualFreeStringBytes;
   ResetMessageBoxState();
+  ResetEditor();
 }
 
 }  // namespace editform_internal

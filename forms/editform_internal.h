@@ -17,6 +17,9 @@ void SetFreeStringBytes(int32_t bytes);
 // message box (hidden, nothing saved) as at program start.
 void ResetEditFormModule();
 
+// The editor's working state as at program start (part of that reset).
+void ResetEditor();
+
 // The message box's part of that reset.
 void ResetMessageBoxState();
 

@@ -1,5 +1,6 @@
 // The horizontally scrolling text field, switched off: the hook keeps the calling contract and
-// does nothing, so such a field shows no text and cannot be edited.
+// shows and edits nothing. While such a field has the focus it reads the next key for the
+// editor, so that the keys that end the field (Tab, Enter, the arrows ...) can leave it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,11 @@ struct ScrollTextRecord {
   int16_t EditedFlag = 0;
   friend bool operator==(const ScrollTextRecord&, const ScrollTextRecord&) = default;
 };
+
+// Record mode of a call that only draws the field (the field drawing's); the editor's calls use
+// 1 and get the next key in `key` ("" when none waits; NUL and the scan code for an extended
+// key).
+inline constexpr int16_t kScrollTextDrawOnly = -1;
 
 void ScrollFieldHook(Text& text, Text& key, ScrollTextRecord& record);
 

@@ -64,6 +64,24 @@ TEST_F(NotesHookTest, ReadsOneWaitingKeyAtATime) {
   EXPECT_EQ(mode_, 1);
 }
 
+// The scrolling-text hook shares the notes hook's key reading while its field is edited, so that
+// Tab, Enter and the arrows can leave the field; drawing the field reads nothing.
+TEST_F(NotesHookTest, ScrollTextHookReadsTheNextKeyOnlyWhileEditing) {
+  tm_.Key(0x0F, true);  // Tab
+  tm_.Key(0x0F, false);
+  Text text = "scrolling";
+  ScrollTextRecord record{.Status = 1, .Mode = kScrollTextDrawOnly};
+  ScrollFieldHook(text, key_, record);
+  EXPECT_EQ(key_, "stale");
+  record.Mode = 1;
+  ScrollFieldHook(text, key_, record);
+  EXPECT_EQ(key_, "\t");
+  ScrollFieldHook(text, key_, record);
+  EXPECT_EQ(key_, "");
+  EXPECT_EQ(text, "scrolling");
+  EXPECT_EQ(record, (ScrollTextRecord{.Status = 1, .Mode = 1}));
+}
+
 TEST_F(NotesHookTest, ReportsPressesAndTheirTextCell) {
   tm_.MoveMouse(100, 50);
   tm_.Button(0, true);
@@ -112,10 +130,11 @@ TEST(SwitchedOffHooks, ChangeNothing) {
   Text key = "x";
   ScrollTextRecord record;
   record.Status = 1;
+  record.Mode = kScrollTextDrawOnly;
   ScrollFieldHook(text, key, record);
   EXPECT_EQ(text, "scrolling");
   EXPECT_EQ(key, "x");
-  EXPECT_EQ(record, ScrollTextRecord{.Status = 1});
+  EXPECT_EQ(record, (ScrollTextRecord{.Status = 1, .Mode = kScrollTextDrawOnly}));
 }
 
 }  // namespace

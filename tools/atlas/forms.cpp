@@ -722,6 +722,11 @@ class Parser {
     if (out_.name.empty()) return file_ + ": no \"form NAME\" line";
     if (picture_line_ == 0) return At("no \"picture WIDTH HEIGHT COLOUR\" line");
     if (out_.fields.empty()) return At("the form has no fields");
+    // The editor needs one field the focus can rest on.
+    if (std::all_of(out_.fields.begin(), out_.fields.end(),
+                    [](const FormFieldSource& f) { return f.record.Protected != 0; })) {
+      return At("every field is protected: the focus would have nowhere to go");
+    }
     FieldRecord& h = out_.header;
     h.FieldCount() = static_cast<int16_t>(out_.fields.size());
     const bool full = out_.width == kScreenWidth && out_.height == kScreenHeight;
