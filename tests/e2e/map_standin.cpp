@@ -51,8 +51,8 @@ void Report() {
   std::printf("ZRV32 speed %.2f flags %s\n", static_cast<double>(s.SpeedFactor),
               s.OptionFlags.c_str());
   std::printf("ZRV32 mouse %d poll %d zoom %d\n", s.MousePresent, s.ClickPollTicks, s.ZoomLevel);
-  std::printf("ZRV32 monitor %d list colour %X selected %X\n", s.FormConfig(31), s.FormConfig(76),
-              s.FormConfig(78));
+  std::printf("ZRV32 monitor %d box colour %X list colour %X selected %X\n", s.FormConfig(31),
+              s.FormConfig(75), s.FormConfig(76), s.FormConfig(78));
   std::printf("ZRV32 glyph A %d z %d\n", s.GlyphsUpper(1, 1), s.GlyphsLower(26, 20));
   std::fflush(stdout);
   for (const char* name : {"TRIP!!!!.TRP", "TRIP!!!!.TRI", "TEMPSAVE.TMP"}) {
