@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/ticks.h"
 #include "shared/handover.h"
 #include "shared/next_action.h"
 #include "shared/shared_state.h"
@@ -28,6 +29,7 @@ bool BlueProbes() {
 void ReportTrip() {
   const zrv::SharedStateBlock& s = zrv::SharedState;
   std::printf("ZRV32 got %d\n", s.NextAction);
+  std::printf("ZRV32 ticks %d\n", zrv::rt::TickCount());
   std::printf("ZRV32 state %d file '%s' saved '%s' miles %d\n", s.TripState, s.TripFileName.c_str(),
               s.LastSavedTripName.c_str(), s.TripMiles);
   std::printf("ZRV32 zoom %d", s.ZoomLevel);

@@ -19,6 +19,7 @@
 #include "forms/formcfg.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/ticks.h"
 #include "shared/handover.h"
 #include "shared/launcher.h"
 #include "shared/records/trip.h"
@@ -103,7 +104,7 @@ void Start() {
   if (working != 0) WriteWorkingPair(working);
   zrv::rt::Screen(12);
   zrv::e2e::DrawMapPicture(probes);
-  std::printf("starter probes %d\n", probes ? 1 : 0);
+  std::printf("starter ticks %d\n", zrv::rt::TickCount());
   std::fflush(stdout);
   zrv::HandOver(code);
 }
