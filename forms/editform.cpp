@@ -27,7 +27,7 @@
 #include "forms/nonotesg.h"
 #include "forms/noscroll.h"
 #include "forms/scrollb.h"
-#include "platform/keyboard/keyboard.h"
+#include "platform/runtime/keys.h"
 #include "platform/runtime/sound.h"
 #include "platform/runtime/text.h"
 #include "shared/shared_state.h"
@@ -87,6 +87,8 @@ constexpr char kInputPos = 0x13;
 constexpr char kFixedPos = 0x1D;
 constexpr char kNotesLineEnd = 20;
 constexpr int16_t kBlinkPeriod = 4;
+constexpr int16_t kCenturyPos = 7;     // of a date text
+constexpr int16_t kYearDigitsPos = 9;
 constexpr int16_t kOvertypeCursorRows = 2;
 constexpr int16_t kBoxPressBase = 255;
 constexpr int16_t kXor = 0x1800;
@@ -518,6 +520,10 @@ int16_t EditModeFor(int16_t type) {
   }
 }
 
+bool IsDateType(int16_t type) {
+  return type == kDateMdyField || type == kDateDmyField;
+}
+
 bool IsNumberType(int16_t type) {
   return type >= kInt16Field && type <= kCurrencyField;
 }
@@ -823,7 +829,7 @@ bool EnterField(FormTextArray& texts, FieldArray& fields, FormState& s, int16_t&
 // ---- Event reading --------------------------------------------------------------------------
 
 Text ReadKeyText() {
-  return keyboard::KeyText(keyboard::ReadKey());
+  return rt::InKey();
 }
 
 void SetMouseCell(FormState& s, int16_t x, int16_t y) {
@@ -1480,6 +1486,11 @@ void MoveRule(const FormTextArray& texts, FormState& s) {
     }
     if (!FixedAt(s.CursorPos)) break;
     s.CursorPos = Narrow(s.CursorPos + d);
+    // Moving right over a date's second hyphen also passes the century, which initialisation
+    // filled in: the cursor goes on to the year's last two digits.
+    if (d > 0 && s.CursorPos == kCenturyPos && IsDateType(g.EffectiveType)) {
+      s.CursorPos = kYearDigitsPos;
+    }
   }
   g.LastCursorPos = s.CursorPos;
 }

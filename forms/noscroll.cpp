@@ -1,6 +1,6 @@
 #include "forms/noscroll.h"
 
-#include "platform/keyboard/keyboard.h"
+#include "platform/runtime/keys.h"
 
 namespace zrv::forms {
 
@@ -8,7 +8,7 @@ namespace zrv::forms {
 // the key text, as the notes hook does, so that the keys that leave the field reach the editor.
 void ScrollFieldHook(Text&, Text& key, ScrollTextRecord& record) {
   if (record.Mode == kScrollTextDrawOnly) return;
-  key = keyboard::KeyText(keyboard::ReadKey());
+  key = rt::InKey();
 }
 
 }  // namespace zrv::forms

@@ -1,0 +1,36 @@
+// Which folder may include which: the layers of the system, checked over the source tree.
+//
+//   platform/        the emulated PC: includes nothing above itself
+//   shared/records/  the record codecs: plain C++, nothing but themselves
+//   support/         never forms/, host/ or a program
+//   shared/          never forms/, host/ or a program
+//   forms/           never host/ or a program; devices only through the runtime or support/
+//   a program        never another program or host/; devices only through the runtime or
+//                    support/
+//   SDL              only in host/ (and its tests)
+//
+// The programs are startup/, map/, tripfiles/, itinerary/ and city/.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zrv::test {
+
+struct LayerViolation {
+  std::string file;      // relative to the root, "support/video.cpp"
+  int line;              // 1-based
+  std::string included;  // "forms/formcfg.h", or "<SDL.h>"
+  std::string rule;      // the rule it breaks
+};
+
+// The includes under `root` (its .h and .cpp files, build folders and tests aside) that break
+// a rule above.
+std::vector<LayerViolation> LayerViolations(const std::filesystem::path& root);
+
+// The top-level folders under `root` that hold source files (.h, .cpp) but no README.md, which
+// says what each of their files holds.
+std::vector<std::string> FoldersWithoutReadme(const std::filesystem::path& root);
+
+}  // namespace zrv::test
