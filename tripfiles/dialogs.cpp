@@ -14,6 +14,7 @@
 #include "shared/handover.h"
 #include "shared/next_action.h"
 #include "shared/records/trip.h"
+#include "shared/records/trip_check.h"
 #include "shared/shared_state.h"
 #include "support/biostext.h"
 #include "support/filelayer.h"
@@ -243,7 +244,8 @@ void DeleteWorkingPair() {
 }
 
 // The working trip record buffer and its reading from a trip file; false when the file is too
-// short or its view is not one the map can show.
+// short or fails the check every program makes of a trip record (a view level the map has no
+// window for among the faults).
 records::TripRecord g_trip;
 
 bool ReadTripFile(const std::string& file) {
@@ -257,7 +259,7 @@ bool ReadTripFile(const std::string& file) {
   rt::Close(kTripFile);
   if (!whole) return false;
   const std::optional<records::TripRecord> trip = records::Decode<records::TripRecord>(bytes);
-  if (!trip || !TripViewUsable(*trip)) return false;
+  if (!trip || !records::CheckTripRecord(*trip).ok()) return false;
   g_trip = *trip;
   return true;
 }

@@ -7,8 +7,6 @@ namespace zrv::tripfiles {
 
 namespace {
 
-constexpr int16_t kLowestLevel = 1;
-constexpr int16_t kHighestLevel = 4;
 constexpr int16_t kRegionLevel = 2;
 constexpr int16_t kCityLevel = 3;
 // Half the width and height of a level-2 window.
@@ -24,15 +22,6 @@ void SetWindow(int level, int x1, int y1, int x2, int y2) {
 }
 
 }  // namespace
-
-bool TripViewUsable(const records::TripRecord& trip) {
-  const auto& v = trip.TripView;
-  const int16_t level = v[records::kTripViewLevel];
-  if (level < kLowestLevel || level > kHighestLevel) return false;
-  if (level == kLowestLevel) return true;
-  return v[records::kTripViewX1] < v[records::kTripViewX2] &&
-         v[records::kTripViewY1] < v[records::kTripViewY2];
-}
 
 void ApplyTripView(const records::TripRecord& trip) {
   const auto& v = trip.TripView;

@@ -58,6 +58,8 @@ class TripRun : public zrv::e2e::SystemRun {
     for (auto& t : trip.LegTime) t = "     ";
     for (auto& h : trip.LegHighways) h = std::string(15, ' ');
     trip.RouteX.fill(zrv::records::kEndOfRouteX);
+    trip.RouteX[0] = 0;
+    trip.LocationCode[0] = "ILCH";
     trip.TripView = {0, x1, y1, x2, y2, level};
     const auto bytes = zrv::records::Encode(trip);
     return std::string(bytes.begin(), bytes.end());

@@ -48,6 +48,7 @@ void WriteWorkingPair(int16_t level) {
   for (auto& h : trip.LegHighways) h = std::string(15, ' ');
   trip.LocationCode[0] = "ILCH";
   trip.RouteX.fill(zrv::records::kEndOfRouteX);
+  trip.RouteX[0] = 0;
   trip.TripView = {0, 0, 0, 3120, 1850, level};
   const auto bytes = zrv::records::Encode(trip);
   zrv::rt::Open("TRIP!!!!.TRP", zrv::rt::FileMode::kRandom, 1,

@@ -211,23 +211,5 @@ TEST(TripView, SavedViewBecomesTheMapsView) {
   EXPECT_EQ(s.ZoomWindowX1(3), 77);
 }
 
-TEST(TripView, OnlyViewsTheMapHasAWindowForAreUsable) {
-  struct Case {
-    std::array<int16_t, 6> view;
-    bool usable;
-  };
-  const Case cases[] = {
-      {{0, 0, 0, 0, 0, 0}, false},        {{0, 0, 0, 0, 0, 9}, false},
-      {{0, 0, 0, 0, 0, -1}, false},       {{0, 0, 0, 0, 0, 1}, true},
-      {{0, 0, 0, 1000, 600, 4}, true},    {{0, 1000, 0, 0, 600, 2}, false},
-      {{0, 0, 600, 1000, 600, 3}, false},
-  };
-  for (const Case& c : cases) {
-    records::TripRecord trip;
-    trip.TripView = c.view;
-    EXPECT_EQ(TripViewUsable(trip), c.usable) << c.view[5] << " " << c.view[1];
-  }
-}
-
 }  // namespace
 }  // namespace zrv::tripfiles
