@@ -140,6 +140,47 @@ TEST_F(TripRun, NewTripClearsTheRouteFiguresAndIsRefusedOnTheNationalMap) {
   EXPECT_TRUE(::Has(r.out, "ZRV32 screen as drawn")) << r.out;
 }
 
+// Every dialog, left by its buttons and keys, also with a help box or the list shown first:
+// the map under it comes back as it was, probe squares aside.
+TEST_F(TripRun, EveryWayOutOfEveryDialogRestoresTheMap) {
+  const std::string load = "code 741\n" + kAtLevel2 + "probes 1\n";
+  const std::string save = "code 741\nstate 1\nworking 2\n" + kAtLevel2 + "probes 1\n";
+  const std::string manage = "code 242\n" + kAtLevel2 + "probes 1\n";
+  struct Case {
+    const char* what;
+    std::string scenario;
+    std::string script;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"load: cancel button", load, Keys({"F3"}) + kWait + "click 375 267\n" + kWait, "-422"},
+      {"load: F3", load, Keys({"F3"}) + kWait + Keys({"F3"}), "-422"},
+      {"load: Esc after the list", load, Keys({"F3"}) + kWait + Keys({"Enter", "Esc", "Esc"}),
+       "-422"},
+      {"load: Esc after a help box", load, Keys({"F3"}) + kWait + Keys({"F1"}) + kWait +
+       Keys({"Esc", "Esc"}), "-422"},
+      {"save: do-not-save button", save, Keys({"F2"}) + kWait + "click 375 223\n" + kWait, "-424"},
+      {"save: Esc after a help box", save, Keys({"F2"}) + kWait + Keys({"F1"}) + kWait +
+       Keys({"Esc", "Esc"}), "-424"},
+      {"manage: QUIT button", manage, "click 375 355\n" + kWait, "-422"},
+      {"manage: F5", manage, Keys({"F5"}), "-422"},
+      {"manage: Esc after the list", manage, Keys({"F2", "Enter", "Esc", "Esc"}), "-422"},
+      {"manage: Esc after a help box", manage, Keys({"F1"}) + kWait + Keys({"Esc", "Esc"}),
+       "-422"},
+      {"manage: QUIT in copy mode", manage, Keys({"F3", "F5"}), "-422"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(out());
+    fs::create_directories(user());
+    Write("ROME.TRP", TripFile(2, 0, 0, 3120, 1850));
+    const RunResult r = Scenario(c.scenario, kWait + c.script + kWait);
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_TRUE(::Has(r.out, "ZRV32 got " + c.code)) << c.what << r.out;
+    EXPECT_TRUE(::Has(r.out, "ZRV32 screen as drawn")) << c.what << r.out;
+    EXPECT_TRUE(Has("ROME.TRP")) << c.what;
+  }
+}
+
 // ---- The save dialog --------------------------------------------------------------------------
 
 TEST_F(TripRun, NewTripWithAnUnsavedRouteAsksToSaveIt) {
