@@ -27,7 +27,7 @@ void RefuseHerculesWithoutDriver() {
   rt::Print("Please load the resident Hercules graphics driver before running this program.");
   rt::Print("Press any key to end.", rt::LineEnd::kStay);
   rt::WaitKey();
-  rt::End(0);
+  rt::End(rt::kStatusRefused, "the resident Hercules graphics driver is not loaded");
 }
 
 int16_t StartFormLibrary() {

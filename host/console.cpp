@@ -1,12 +1,16 @@
 #include "host/console.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/bios/bios.h"
 #include "platform/vga/vga.h"
 
 namespace zrv::host {
@@ -17,6 +21,8 @@ constexpr int64_t kRefreshNs = 16'000'000;  // about 60 looks at the machine a s
 constexpr int kBeepHz = 800;
 constexpr int kBeepMs = 200;
 constexpr int kAudioRate = 22050;
+constexpr uint32_t kEndBarBackground = 0xFF000080u;  // ARGB
+constexpr uint32_t kEndBarText = 0xFFFFFFFFu;
 
 int64_t MonotonicNs() {
   timespec ts{};
@@ -202,9 +208,10 @@ std::optional<keyboard::KeyStroke> KeyForScancode(int sdl_scancode) {
 struct Console::Impl {
   machine::Machine& m;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int texture_w = 0, texture_h = 0;
+  // The picture in true colour at the emulated screen's size, stretched onto the window's own
+  // surface: no renderer, so no graphics driver with its threads and buffers is loaded.
+  SDL_Surface* screen = nullptr;
+  std::string end_text;  // set once the system has ended: the bar under the last screen
 
   std::unique_ptr<vga::Frame> frame = std::make_unique<vga::Frame>();
   bool have_frame = false;
@@ -231,8 +238,7 @@ struct Console::Impl {
 
   ~Impl() {
     if (audio != 0) SDL_CloseAudioDevice(audio);
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (screen != nullptr) SDL_FreeSurface(screen);
     if (window != nullptr) SDL_DestroyWindow(window);
     // No SDL_Quit: it unloads the X libraries SDL opened, and leak checkers then report those
     // libraries' own allocations as leaks of unknown code. zrv ends right after the console
@@ -244,7 +250,7 @@ struct Console::Impl {
 
   ScreenPlacement Placement() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    OutputSize(w, h);
     return PlaceScreen(w, h, ScreenW(), ScreenH());
   }
 
@@ -252,8 +258,8 @@ struct Console::Impl {
   void ToScreen(int wx, int wy, int16_t& sx, int16_t& sy) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    // On high-density displays the renderer has more pixels than the window has points.
+    OutputSize(ow, oh);
+    // On high-density displays the window has more pixels than points.
     if (ww > 0 && wh > 0) {
       wx = wx * ow / ww;
       wy = wy * oh / wh;
@@ -376,7 +382,7 @@ struct Console::Impl {
     const CursorShape c = ReadCursor(m.mouse, ScreenW(), ScreenH());
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    OutputSize(ow, oh);
     const ScreenPlacement p = PlaceScreen(ow, oh, ScreenW(), ScreenH());
     int wx = p.x + c.x * p.scale + p.scale / 2;
     int wy = p.y + c.y * p.scale + p.scale / 2;
@@ -441,40 +447,96 @@ struct Console::Impl {
     } else {
       DrawCursor(cursor, composed);
     }
-    if (texture == nullptr || texture_w != composed.width || texture_h != composed.height) {
-      if (texture != nullptr) SDL_DestroyTexture(texture);
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  composed.width, composed.height);
-      texture_w = composed.width;
-      texture_h = composed.height;
+    if (screen == nullptr || screen->w != composed.width || screen->h != composed.height) {
+      if (screen != nullptr) SDL_FreeSurface(screen);
+      screen = SDL_CreateRGBSurfaceWithFormat(0, composed.width, composed.height, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (texture != nullptr && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    if (screen != nullptr && SDL_LockSurface(screen) == 0) {
       uint32_t lut[16];
       for (int i = 0; i < 16; ++i) lut[i] = Argb(composed.palette[i]);
       for (int y = 0; y < composed.height; ++y) {
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                                static_cast<ptrdiff_t>(y) * pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
+                                                static_cast<ptrdiff_t>(y) * screen->pitch);
         const uint8_t* src =
             composed.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(composed.width);
         for (int x = 0; x < composed.width; ++x) dst[x] = lut[src[x] & 0x0F];
       }
-      SDL_UnlockTexture(texture);
+      if (!end_text.empty()) DrawEndBar();
+      SDL_UnlockSurface(screen);
     }
     need_present = true;
   }
 
+  // The bar over the foot of the last screen: how the system ended, and how to close the window.
+  // White on dark blue, in the PC's own 8 x 16 font, the words wrapped to the screen's width.
+  void DrawEndBar() {
+    const int columns = std::max(1, screen->w / 8 - 2);
+    std::vector<std::string> lines;
+    std::string line;
+    std::string word;
+    const std::string text = end_text + " ";
+    for (const char ch : text) {
+      if (ch != ' ') {
+        word += ch;
+        continue;
+      }
+      if (word.empty()) continue;
+      if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns) {
+        lines.push_back(line);
+        line.clear();
+      }
+      while (static_cast<int>(word.size()) > columns) {  // a long folder name is cut into pieces
+        lines.push_back(word.substr(0, static_cast<size_t>(columns)));
+        word.erase(0, static_cast<size_t>(columns));
+      }
+      line += (line.empty() ? "" : " ") + word;
+      word.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    const int height = std::min(screen->h, static_cast<int>(lines.size()) * 16 + 8);
+    const int top = screen->h - height;
+    const SDL_Rect bar{0, top, screen->w, height};
+    SDL_FillRect(screen, &bar, kEndBarBackground);
+    const uint8_t* font = bios::RomFont(16);
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const int y0 = top + 4 + static_cast<int>(l) * 16;
+      for (size_t i = 0; i < lines[l].size(); ++i) {
+        const uint8_t* glyph = font + static_cast<uint8_t>(lines[l][i]) * 16;
+        const int x0 = 8 + static_cast<int>(i) * 8;
+        for (int row = 0; row < 16 && y0 + row < screen->h; ++row) {
+          auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
+                                                  static_cast<ptrdiff_t>(y0 + row) * screen->pitch);
+          for (int bit = 0; bit < 8 && x0 + bit < screen->w; ++bit) {
+            if ((glyph[row] & (0x80 >> bit)) != 0) dst[x0 + bit] = kEndBarText;
+          }
+        }
+      }
+    }
+  }
+
+  // The window's size in pixels (its surface is made again after a resize).
+  void OutputSize(int& w, int& h) const {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface != nullptr) {
+      w = surface->w;
+      h = surface->h;
+    } else {
+      SDL_GetWindowSize(window, &w, &h);
+    }
+  }
+
   void Present() {
     need_present = false;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (texture != nullptr) {
-      const ScreenPlacement p = Placement();
-      const SDL_Rect dst{p.x, p.y, p.width, p.height};
-      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (screen != nullptr) {
+      const ScreenPlacement p = PlaceScreen(surface->w, surface->h, ScreenW(), ScreenH());
+      SDL_Rect dst{p.x, p.y, p.width, p.height};
+      SDL_BlitScaled(screen, nullptr, surface, &dst);
     }
-    SDL_RenderPresent(renderer);
+    SDL_UpdateWindowSurface(window);
   }
 
   // A short tone for each time the program beeped since the last look (several beeps between
@@ -486,6 +548,11 @@ struct Console::Impl {
     beeps_seen = beeps;
     if (!audio_tried) {
       audio_tried = true;
+      // The sound libraries say on the terminal, at length, that a machine has no sound
+      // device; for a beep that is no news, so they say it to nobody.
+      const int saved_stderr = ::dup(STDERR_FILENO);
+      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (saved_stderr >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
         want.freq = kAudioRate;
@@ -495,6 +562,9 @@ struct Console::Impl {
         audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (audio != 0) SDL_PauseAudioDevice(audio, 0);
       }
+      if (saved_stderr >= 0 && null >= 0) ::dup2(saved_stderr, STDERR_FILENO);
+      if (saved_stderr >= 0) ::close(saved_stderr);
+      if (null >= 0) ::close(null);
     }
     if (audio == 0 || SDL_GetQueuedAudioSize(audio) > 0) return;
     std::vector<int16_t> tone(static_cast<size_t>(kAudioRate * kBeepMs / 1000));
@@ -512,7 +582,9 @@ Console::~Console() = default;
 std::unique_ptr<Console> Console::Open(machine::Machine& m, std::string& why) {
   // zrv keeps its own signal handlers: Ctrl-C ends the system in order, through the programs.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window's own surface, drawn by the window system's shared memory, never through OpenGL:
+  // a software OpenGL would start a thread per processor and take a hundred megabytes.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -543,8 +615,7 @@ std::unique_ptr<Console> Console::Open(machine::Machine& m, std::string& why) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(impl->window, 640, 480);
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
-  if (impl->renderer == nullptr) {
+  if (SDL_GetWindowSurface(impl->window) == nullptr) {
     why = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
@@ -556,6 +627,26 @@ std::unique_ptr<Console> Console::Open(machine::Machine& m, std::string& why) {
   impl->Refresh();
   impl->Present();
   return std::unique_ptr<Console>(new Console(std::move(impl)));
+}
+
+void Console::HoldEnd(const std::string& how, const std::function<bool()>& stop) {
+  Impl& s = *impl_;
+  s.end_text = how + " Press a key or close the window.";
+  s.SetGrab(false);
+  s.closed = true;  // no more input for the machine
+  s.Refresh();
+  s.Compose();
+  s.Present();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);  // a key already on its way did not read the bar
+  while (!stop()) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100) == 0) continue;
+    if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      return;
+    }
+    if (e.type == SDL_WINDOWEVENT) s.Present();
+  }
 }
 
 bool Console::Pump(int timeout_ms) {

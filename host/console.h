@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,10 @@ class Console {
   // the machine and redraws what changed. Returns false once the user has closed the window
   // (the caller then ends the system).
   bool Pump(int timeout_ms);
+
+  // After the system ended by itself: keeps its last screen with a bar that says `how`, until
+  // the user presses a key or closes the window, or `stop` says zrv is being stopped.
+  void HoldEnd(const std::string& how, const std::function<bool()>& stop);
 
  private:
   struct Impl;

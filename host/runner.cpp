@@ -2,7 +2,11 @@
 
 #include <signal.h>
 #include <strings.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -40,6 +45,26 @@ constexpr int64_t kStopGraceNs = 10'000'000'000;
 volatile sig_atomic_t g_stop_requested = 0;
 void OnStopSignal(int) {
   g_stop_requested = 1;
+}
+
+// The program zrv started and has not yet seen end.
+pid_t g_child = 0;
+
+// zrv can be made to exit from inside the window system (its display connection lost); the
+// running program is then asked to end as at Ctrl-C and waited for, so that it closes its files
+// and no program is left behind without its PC.
+void StopChildAtExit() {
+  if (g_child <= 0) return;
+  const pid_t child = g_child;
+  g_child = 0;
+  kill(child, SIGTERM);
+  for (int i = 0; i < 300; ++i) {
+    if (waitpid(child, nullptr, WNOHANG) == child) return;
+    timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
 int64_t MonotonicNs() {
@@ -86,8 +111,87 @@ void WriteHandOverLog(const machine::Machine& m, const std::string& out_dir) {
   for (uint32_t i = first; i < total; ++i) {
     const machine::HandOverEntry& e = m.runtime.log[i % machine::kHandOverLogEntries];
     log << std::string(e.from, strnlen(e.from, sizeof e.from)) << ' '
-        << std::string(e.to, strnlen(e.to, sizeof e.to)) << ' ' << e.code << '\n';
+        << std::string(e.to, strnlen(e.to, sizeof e.to)) << ' ' << e.code
+        << (e.not_started != 0 ? " not started" : "") << '\n';
   }
+}
+
+// The script as text; a folder or anything else that is not a readable file is refused.
+std::string ReadScript(const std::string& path, std::string& text) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return "cannot read the script " + path + ": " + std::strerror(errno);
+  }
+  if (!S_ISREG(st.st_mode)) return "the script " + path + " is not a file";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  if (!in || in.bad()) return "cannot read the script " + path;
+  text = s.str();
+  return {};
+}
+
+// Who holds the lock on the file `fd` is open on, from the kernel's table of locks: "process
+// 1234 (zrv --headless ...)", or an empty string when the table does not tell.
+std::string LockHolder(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  char device[64];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream words(line);
+    std::string id, kind, advisory, mode, pid, where;
+    words >> id >> kind;
+    if (kind == "->") words >> kind;  // a waiter, listed under the holder
+    words >> advisory >> mode >> pid >> where;
+    if (kind != "FLOCK" || where != device || pid.empty() || pid[0] == '-') continue;
+    std::ifstream cmdline("/proc/" + pid + "/cmdline", std::ios::binary);
+    std::string command((std::istreambuf_iterator<char>(cmdline)), {});
+    while (!command.empty() && command.back() == '\0') command.pop_back();
+    for (char& ch : command) {
+      if (ch == '\0') ch = ' ';
+    }
+    return "process " + pid + (command.empty() ? "" : " (" + command + ")");
+  }
+  return {};
+}
+
+// Takes the run's lock on `path` (a folder, or the machine file, which is made when missing).
+// The descriptor is deliberately inherited by the programs: the lock ends with the last of them.
+int Lock(const std::string& path, bool folder, const char* what, std::string& why) {
+  const int fd = folder ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY)
+                        : ::open(path.c_str(), O_RDONLY | O_CREAT, 0600);
+  if (fd < 0) {
+    why = std::string("cannot open the ") + what + " " + path + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const std::string holder = LockHolder(fd);
+    ::close(fd);
+    why = std::string("the ") + what + " " + path + " is in use by another zrv" +
+          (holder.empty() ? std::string() : ", " + holder) +
+          "; end that one first, or give this run another " + what;
+    return -1;
+  }
+  return fd;
+}
+
+// Why nothing can be saved in `dir`, or an empty string: a small file is written, flushed to
+// the disk and removed, so that a full disk shows as well as a read-only folder.
+std::string CheckWritable(const std::string& dir) {
+  const std::string probe = dir + "/.zrv-write-check";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+  if (fd < 0) return std::strerror(errno);
+  const char block[512] = {};
+  std::string why;
+  if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block) || ::fsync(fd) != 0) {
+    why = errno != 0 ? std::strerror(errno) : "the disk is full";
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return why;
 }
 
 }  // namespace
@@ -148,9 +252,14 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& o, bo
       if (a == "--max-wall") wall_given = true;
     } else if (a == "--max-polls") {
       if (!value(v)) return a + " needs a number";
+      // strtoull would take "-5" as a huge count.
       char* end = nullptr;
+      errno = 0;
       const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0') return a + ": '" + v + "' is not a number";
+      if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || *end != '\0' ||
+          errno == ERANGE) {
+        return a + ": '" + v + "' is not a number of poll points";
+      }
       o.config.limit_polls = n;
     } else if (a == "--mouse") {
       if (!value(v)) return "--mouse needs present, absent or dummy";
@@ -192,6 +301,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& o, bo
       o.config.start_of_day_ns = ((h * 60ull + m) * 60ull + s) * 1'000'000'000ull;
     } else if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
       return "unknown option " + a;
+    } else if (!a.empty() && a[0] == '-') {
+      // The programs take DOS switches ("/B"); a word with one dash is a mistyped option.
+      return "unknown option " + a + (a.size() > 1 ? " (options begin with two dashes: -" + a + ")" : "");
     } else {
       // Everything else is the programs' command line, as DOS would pass it.
       if (!tail.empty()) tail += ' ';
@@ -215,40 +327,37 @@ int Run(RunOptions o) {
   std::error_code ec;
   if (o.program_dir.empty()) o.program_dir = SelfDir();
   if (o.data_dir.empty()) o.data_dir = (fs::path(o.program_dir).parent_path() / "data").string();
-  if (o.headless) {
-    fs::create_directories(o.out_dir, ec);
-    if (ec) {
-      std::fprintf(stderr, "zrv: cannot create %s: %s\n", o.out_dir.c_str(), ec.message().c_str());
+  if (o.headless && o.user_dir.empty()) o.user_dir = o.out_dir + "/user";
+  if (o.user_dir.empty()) o.user_dir = DefaultUserDir();
+  // Every name is checked before anything is made, so that a refused run leaves nothing behind.
+  machine::Config& c = o.config;
+  const struct {
+    char* field;
+    size_t size;
+    const std::string& value;
+    const char* what;
+  } folders[] = {
+      {c.program_dir, sizeof c.program_dir, o.program_dir, "program folder"},
+      {c.data_dir, sizeof c.data_dir, o.data_dir, "data folder"},
+      {c.user_dir, sizeof c.user_dir, o.user_dir, "user folder"},
+      {c.out_dir, sizeof c.out_dir, o.out_dir, "output folder"},
+  };
+  for (const auto& f : folders) {
+    if (!CopyPath(f.field, f.size, f.value)) {
+      std::fprintf(stderr, "zrv: the %s name is too long (%zu characters, at most %zu): %s\n",
+                   f.what, f.value.size(), f.size - 1, f.value.c_str());
       return kStatusUsage;
     }
-    if (o.user_dir.empty()) o.user_dir = o.out_dir + "/user";
-  }
-  if (o.user_dir.empty()) o.user_dir = DefaultUserDir();
-  fs::create_directories(o.user_dir, ec);
-  if (ec) {
-    std::fprintf(stderr, "zrv: cannot create the user folder %s: %s\n", o.user_dir.c_str(),
-                 ec.message().c_str());
-    return kStatusUsage;
-  }
-  machine::Config& c = o.config;
-  if (!CopyPath(c.program_dir, sizeof c.program_dir, o.program_dir) ||
-      !CopyPath(c.data_dir, sizeof c.data_dir, o.data_dir) ||
-      !CopyPath(c.user_dir, sizeof c.user_dir, o.user_dir) ||
-      !CopyPath(c.out_dir, sizeof c.out_dir, o.out_dir)) {
-    std::fprintf(stderr, "zrv: a folder name is too long\n");
-    return kStatusUsage;
   }
 
   CompiledScript script;
   if (!o.script_path.empty()) {
-    std::ifstream in(o.script_path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "zrv: cannot read the script %s\n", o.script_path.c_str());
+    std::string text;
+    if (const std::string why = ReadScript(o.script_path, text); !why.empty()) {
+      std::fprintf(stderr, "zrv: %s\n", why.c_str());
       return kStatusUsage;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    script = CompileScript(text.str(), o.script_path);
+    script = CompileScript(text, o.script_path);
     if (!script.error.empty()) {
       std::fprintf(stderr, "zrv: %s\n", script.error.c_str());
       return kStatusUsage;
@@ -260,6 +369,35 @@ int Run(RunOptions o) {
     std::fprintf(stderr, "zrv: the launcher %s is not in %s\n", o.launcher.c_str(),
                  o.program_dir.c_str());
     return machine::kStatusHandOverFailed;
+  }
+
+  if (o.headless) {
+    fs::create_directories(o.out_dir, ec);
+    if (ec) {
+      std::fprintf(stderr, "zrv: cannot create %s: %s\n", o.out_dir.c_str(), ec.message().c_str());
+      return kStatusUsage;
+    }
+  }
+  fs::create_directories(o.user_dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "zrv: cannot create the user folder %s: %s\n", o.user_dir.c_str(),
+                 ec.message().c_str());
+    return kStatusUsage;
+  }
+  // Two systems on one user folder would delete each other's working trip files. The lock
+  // stays with the programs (the descriptor is inherited across every hand-over), so it holds
+  // until the last of them has ended, whatever happens to zrv.
+  std::string why;
+  const int user_lock = Lock(o.user_dir, true, "user folder", why);
+  if (user_lock < 0) {
+    std::fprintf(stderr, "zrv: %s\n", why.c_str());
+    return kStatusInUse;
+  }
+  if (const std::string cannot = CheckWritable(o.user_dir); !cannot.empty()) {
+    std::fprintf(stderr,
+                 "zrv: the user folder %s cannot be written (%s): settings, trips and "
+                 "itineraries cannot be saved there; the planner goes on without them\n",
+                 o.user_dir.c_str(), cannot.c_str());
   }
 
   // The machine file lives beside a headless run's results, where zrv-shot and a person can
@@ -282,10 +420,17 @@ int Run(RunOptions o) {
     ::close(fd);
     machine_path = templ;
   }
-  std::string why = machine::CreateFile(machine_path, c);
+  const int machine_lock = Lock(machine_path, false, "machine file", why);
+  if (machine_lock < 0) {
+    std::fprintf(stderr, "zrv: %s\n", why.c_str());
+    if (!keep_machine) ::unlink(machine_path.c_str());
+    return kStatusInUse;
+  }
+  why = machine::CreateFile(machine_path, c);
   if (why.empty()) why = machine::AttachPath(machine_path);
   if (!why.empty()) {
     std::fprintf(stderr, "zrv: %s\n", why.c_str());
+    if (!keep_machine) ::unlink(machine_path.c_str());
     return kStatusUsage;
   }
   machine::Machine& m = machine::M();
@@ -315,6 +460,7 @@ int Run(RunOptions o) {
   // calls nothing but async-signal-safe functions before exec.
   setenv(machine::kMachineEnv, machine_path.c_str(), 1);
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     std::fprintf(stderr, "zrv: cannot start the launcher: %s\n", std::strerror(errno));
@@ -325,6 +471,10 @@ int Run(RunOptions o) {
     signal(SIGINT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
     signal(SIGTERM, SIG_DFL);
+    // Whatever ends zrv (a kill, its display gone) ends the programs too, at their next poll
+    // point: the request survives every hand-over's exec.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(machine::kStatusHandOverFailed);
     char* argv[] = {const_cast<char*>(o.launcher.c_str()), nullptr};
     execv(launcher.c_str(), argv);
     static const char kCannot[] = "zrv: cannot start the launcher\n";
@@ -332,6 +482,8 @@ int Run(RunOptions o) {
     (void)ignored;
     _exit(machine::kStatusHandOverFailed);
   }
+  g_child = child;
+  std::atexit(&StopChildAtExit);
 
   const int64_t started = MonotonicNs();
   int64_t asked_at = 0;
@@ -366,23 +518,52 @@ int Run(RunOptions o) {
       nanosleep(&pause, nullptr);
     }
   }
-  console.reset();  // the window closes with the system
+  g_child = 0;
 
   int status = 0;
+  std::string how;  // what ended the system, for the window's end bar
+  const std::string program(m.runtime.current_program,
+                            strnlen(m.runtime.current_program, sizeof m.runtime.current_program));
   if (killed_for_wall) {
     std::fprintf(stderr, "zrv: wall time limit of %.1f s reached (a program stopped responding)\n",
                  static_cast<double>(c.limit_wall_ns) / 1e9);
     status = machine::kStatusLimit;
+    how = "The planner stopped: " + program + " stopped responding.";
   } else if (WIFEXITED(wstatus)) {
     status = WEXITSTATUS(wstatus);
+    const std::string message(m.header.end_message,
+                              strnlen(m.header.end_message, sizeof m.header.end_message));
+    if (status == 0) {
+      how = "The planner has ended.";
+    } else if (!message.empty()) {
+      how = "The planner stopped: " + message;
+    } else {
+      how = "The planner stopped in " + program + " with status " + std::to_string(status) + ".";
+    }
   } else if (WIFSIGNALED(wstatus)) {
-    std::fprintf(stderr, "zrv: the program %s stopped with signal %d (%s)\n",
-                 m.runtime.current_program, WTERMSIG(wstatus), strsignal(WTERMSIG(wstatus)));
+    std::fprintf(stderr, "zrv: the program %s stopped with signal %d (%s)\n", program.c_str(),
+                 WTERMSIG(wstatus), strsignal(WTERMSIG(wstatus)));
     status = 128 + WTERMSIG(wstatus);
+    how = "The planner stopped: " + program + " failed (" + strsignal(WTERMSIG(wstatus)) + ").";
   }
+  if (!script.commands.empty()) {
+    const std::string unmet = UnmetScriptCommand(m.script, script, o.script_path);
+    if (!unmet.empty()) {
+      std::fprintf(stderr, "zrv: %s\n", unmet.c_str());
+      if (status == 0) status = machine::kStatusScriptUnmet;
+    }
+  }
+  // A system that ended by itself leaves its last screen up with a word on how it ended, so
+  // that a refusal is read where the user looks; closing the window or a key lets it go.
+  if (console != nullptr && !asked_to_stop && g_stop_requested == 0) {
+    console->HoldEnd(how, [] { return g_stop_requested != 0; });
+  }
+  console.reset();
   if (o.headless) WriteHandOverLog(m, o.out_dir);
   machine::Detach();
   if (!keep_machine) ::unlink(machine_path.c_str());
+  ::close(machine_lock);
+  ::close(user_lock);
   return status;
 }
 

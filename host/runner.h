@@ -11,6 +11,8 @@ namespace zrv::host {
 
 // Exit status for a command line or script that zrv cannot use.
 inline constexpr int kStatusUsage = 64;
+// Exit status when the user folder or the machine file belongs to a run that is still going.
+inline constexpr int kStatusInUse = 75;
 
 struct RunOptions {
   machine::Config config = machine::DefaultConfig();

@@ -2,10 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <sstream>
 
+#include "platform/dos/dos.h"
 #include "platform/keyboard/keyboard.h"
 
 namespace zrv::host {
@@ -176,6 +178,12 @@ std::string CompileLine(const std::vector<std::string>& w, Compiler& c) {
     std::string text = w[1];
     for (size_t i = 2; i < w.size(); ++i) text += " " + w[i];
     if (text.size() >= sizeof(ScriptCommand{}.text)) return cmd + ": argument too long";
+    // A rule that could not be injected would leave the run testing nothing.
+    if (is("inject")) {
+      if (const std::string why = dos::CheckInjectRule(text); !why.empty()) {
+        return "inject " + text + ": " + why;
+      }
+    }
     const ScriptOp op =
         is("dump") ? ScriptOp::kDump : (is("printer") ? ScriptOp::kPrinter : ScriptOp::kInject);
     c.Add(op, 0, 0, text);
@@ -198,6 +206,8 @@ CompiledScript CompileScript(const std::string& text, const std::string& file_na
   uint32_t number = 0;
   while (std::getline(in, line)) {
     ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result.lines.push_back(line);
     const size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
     const auto words = Words(line);
@@ -221,6 +231,41 @@ CompiledScript CompileScript(const std::string& text, const std::string& file_na
     result.commands.clear();
   }
   return result;
+}
+
+std::string UnmetScriptCommand(const machine::ScriptState& state, const CompiledScript& script,
+                               const std::string& file_name) {
+  const uint32_t count = std::min(state.count, machine::kScriptCommands);
+  const uint32_t next = std::min(state.next, count);
+  auto source_of = [&](const machine::ScriptCommand& c) {
+    if (c.line < 1 || c.line > script.lines.size()) return std::string();
+    const std::string& text = script.lines[c.line - 1];
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first);
+  };
+  const machine::ScriptCommand* unmet = nullptr;
+  bool was_waiting = false;
+  if (state.waiting != 0 && next > 0) {
+    const machine::ScriptCommand& c = state.commands[next - 1];
+    // The pause `type` leaves after its last character is no part of what the line asks for.
+    const bool trailing_pause = strncasecmp(source_of(c).c_str(), "wait", 4) != 0 &&
+                                (next >= count || state.commands[next].line != c.line);
+    if (!trailing_pause) {
+      unmet = &c;
+      was_waiting = true;
+    }
+  }
+  if (unmet == nullptr && next < count &&
+      !(next > 0 && state.commands[next - 1].op == ScriptOp::kEnd)) {
+    unmet = &state.commands[next];
+  }
+  if (unmet == nullptr) return {};
+  const std::string source = source_of(*unmet);
+  const bool is_wait = strncasecmp(source.c_str(), "wait", 4) == 0;
+  return file_name + ":" + std::to_string(unmet->line) + ": '" + source + "' " +
+         (was_waiting && is_wait ? "was not met before the system ended"
+          : was_waiting          ? "did not finish: the system ended first"
+                                 : "did not run: the system ended before it");
 }
 
 }  // namespace zrv::host

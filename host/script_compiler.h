@@ -15,6 +15,9 @@
 //   dump NAME / printer STATE / inject RULE   handed to the layers that own them
 //   end                            end the system (status 0)
 //
+// A run fails when the system ends before a command has run or a wait was met, and when the
+// script is used up while a program still waits for input.
+//
 // Blank lines and lines starting with # are ignored.
 #pragma once
 
@@ -27,9 +30,16 @@ namespace zrv::host {
 
 struct CompiledScript {
   std::vector<machine::ScriptCommand> commands;
+  std::vector<std::string> lines;  // the source, for messages about a command
   std::string error;  // "script.txt:12: unknown command 'clik'" when the script is bad
 };
 
 CompiledScript CompileScript(const std::string& text, const std::string& file_name);
+
+// After the run: the first command the system ended without carrying out, as
+// "script.txt:7: 'wait program ZRV33' was not met before the system ended", or an empty string
+// when every command ran (or the script's `end` ended the system).
+std::string UnmetScriptCommand(const machine::ScriptState& state, const CompiledScript& script,
+                               const std::string& file_name);
 
 }  // namespace zrv::host

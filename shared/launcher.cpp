@@ -1,8 +1,13 @@
 #include "shared/launcher.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cstring>
 #include <string>
 
+#include "platform/dos/dos.h"
+#include "platform/machine/machine.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/runtime.h"
@@ -19,19 +24,52 @@ namespace zrv {
 namespace {
 
 constexpr int kGlyphColumns = 20;
-// The file that makes the launcher refuse to start: error 53 when it is missing, 62 when it holds
-// fewer numbers than the 62 glyphs need.
+constexpr int kGlyphNumbers = 62 * kGlyphColumns;
+// What went wrong with the glyph file: the first error number met and how many numbers had
+// been read before it.
 int g_glyph_file_error = 0;
+int g_glyph_numbers_read = 0;
+int g_glyph_error_at = 0;
 
 rt::ErrorAction NoteGlyphFileError(int number) {
-  if (g_glyph_file_error == 0) g_glyph_file_error = number;
+  if (g_glyph_file_error == 0) {
+    g_glyph_file_error = number;
+    g_glyph_error_at = g_glyph_numbers_read;
+  }
   return rt::ErrorAction::kResumeNext;
+}
+
+// The text screen has 80 columns: a long folder name goes on lines of its own, cut to fit,
+// so that no line wraps.
+void PrintIndented(const std::string& text) {
+  constexpr size_t kIndent = 5, kWidth = 80 - kIndent - 1;
+  for (size_t at = 0; at < text.size(); at += kWidth) {
+    rt::Print(std::string(kIndent, ' ') + text.substr(at, kWidth));
+  }
+}
+
+[[noreturn]] void RefuseForFile(const std::string& headline, const std::string& detail,
+                                const std::string& path, const std::string& why) {
+  rt::Print("");
+  rt::Print("***  " + headline + "  ***");
+  if (!detail.empty()) PrintIndented(detail);
+  PrintIndented(path);
+  rt::Print("");
+  rt::End(rt::kStatusRefused, why);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Reads rows 1 to `rows` of a glyph table: each row's 20 numbers, in two halves of 10.
 void ReadGlyphRows(GlyphTable& table, int rows) {
   for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= kGlyphColumns; ++c) table(r, c) = rt::InputInteger(1);
+    for (int c = 1; c <= kGlyphColumns; ++c) {
+      table(r, c) = rt::InputInteger(1);
+      ++g_glyph_numbers_read;
+    }
   }
 }
 
@@ -108,7 +146,7 @@ void CheckMouse() {
     rt::Print("");
     rt::Print("***  Mouse not present  ***");
     rt::Print("");
-    rt::End(0);
+    rt::End(rt::kStatusRefused, "Mouse not present");
   }
   MouseSetRatio(5);
   MakeCursors();
@@ -117,6 +155,8 @@ void CheckMouse() {
 void LoadLabelGlyphs() {
   const std::string name = FileName(FileEntry::kLabelGlyphFile);
   g_glyph_file_error = 0;
+  g_glyph_numbers_read = 0;
+  g_glyph_error_at = 0;
   rt::OnError(&NoteGlyphFileError);
   rt::CloseAll();
   rt::Open(name, rt::FileMode::kInput, 1);
@@ -127,15 +167,50 @@ void LoadLabelGlyphs() {
   }
   rt::Close(1);
   rt::OffError();
-  if (g_glyph_file_error != 0) {
-    // Without its label glyphs the map cannot name a single place: the system does not start.
-    const bool missing = g_glyph_file_error == rt::kErrorFileNotFound;
-    rt::Print("");
-    rt::Print("***  The label glyph file " + name +
-              (missing ? " is missing" : " is damaged (it holds fewer than 1240 numbers)") +
-              "  ***");
-    rt::Print("");
-    rt::End(1);
+  if (g_glyph_file_error == 0) return;
+  // Without its label glyphs the map cannot name a single place: the system does not start,
+  // and the user is told which file, where, and what is wrong with it.
+  const machine::Config& config = machine::M().header.config;
+  const std::string data_dir(config.data_dir, strnlen(config.data_dir, sizeof config.data_dir));
+  std::string path = dos::HostPath(name);
+  if (path.empty()) path = data_dir + "/" + name;
+  const std::string file = "The label glyph file " + name;
+  switch (g_glyph_file_error) {
+    case rt::kErrorFileNotFound:
+    case rt::kErrorPathNotFound:
+      if (!IsFolder(data_dir)) {
+        RefuseForFile("The data folder is missing",
+                      "it holds the label glyph file " + name + " and every map file:",
+                      data_dir, "the data folder " + data_dir + " is missing");
+      }
+      RefuseForFile(file + " is missing", "it belongs in the data folder:", path,
+                    "the label glyph file " + path + " is missing");
+    case rt::kErrorInputPastEnd:
+      RefuseForFile(file + " is too short",
+                    "it holds " + std::to_string(g_glyph_error_at) + " of its " +
+                        std::to_string(kGlyphNumbers) + " numbers:",
+                    path,
+                    "the label glyph file " + path + " is too short (" +
+                        std::to_string(g_glyph_error_at) + " of " +
+                        std::to_string(kGlyphNumbers) + " numbers)");
+    case rt::kErrorOverflow:
+      RefuseForFile(file + " is damaged",
+                    "its number " + std::to_string(g_glyph_error_at + 1) + " of " +
+                        std::to_string(kGlyphNumbers) + " is out of range:",
+                    path,
+                    "the label glyph file " + path + " is damaged (number " +
+                        std::to_string(g_glyph_error_at + 1) + " is out of range)");
+    case rt::kErrorPathFileAccess:
+    case rt::kErrorPermissionDenied:
+    case rt::kErrorDeviceIo:
+    case rt::kErrorDiskNotReady:
+      RefuseForFile(file + " cannot be read",
+                    std::string(rt::ErrorText(g_glyph_file_error)) + ":", path,
+                    "the label glyph file " + path + " cannot be read");
+    default:
+      RefuseForFile(file + " is damaged",
+                    std::string(rt::ErrorText(g_glyph_file_error)) + ":", path,
+                    "the label glyph file " + path + " is damaged");
   }
 }
 

@@ -15,6 +15,18 @@ namespace {
 
 constexpr int16_t kSettingsFile = 1;
 
+// What the settings screen can save: the two option letters, the printer letter of a shipped
+// file or of a save, and a speed percentage its speed field accepts.
+constexpr int16_t kLowestSpeedPercent = 25;
+constexpr int16_t kHighestSpeedPercent = 150;
+
+bool Plausible(const records::SettingsRecord& r) {
+  auto option = [](char c) { return c == records::kOptionOn || c == records::kOptionOff; };
+  return r.SpeedPercent >= kLowestSpeedPercent && r.SpeedPercent <= kHighestSpeedPercent &&
+         option(r.LabelOption) && option(r.HighwayOption) &&
+         (r.PrinterKind == records::kLaserPrinter || r.PrinterKind == records::kSavedPrinterKind);
+}
+
 }  // namespace
 
 void LoadSettings() {
@@ -28,7 +40,9 @@ void LoadSettings() {
       std::array<uint8_t, records::SettingsRecord::kSize> bytes{};
       rt::GetRecord(kSettingsFile, 1, bytes);
       const auto read = records::Decode<records::SettingsRecord>(bytes);
-      if (read && read->SpeedPercent > 0) settings = *read;
+      // Letters the screen never writes or a speed it never takes (the map divides driving
+      // times by it) make the record as damaged as a short one.
+      if (read && Plausible(*read)) settings = *read;
     }
     rt::Close(kSettingsFile);
   }

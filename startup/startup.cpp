@@ -1,9 +1,11 @@
 #include "startup/startup.h"
 
+#include <cstdio>
 #include <string>
 
 #include "forms/formcfg.h"
 #include "forms/formstart.h"
+#include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/runtime.h"
@@ -20,9 +22,28 @@ namespace zrv::startup {
 
 namespace {
 
+int g_delete_error = 0;
+
+rt::ErrorAction NoteDeleteError(int number) {
+  g_delete_error = number;
+  return rt::ErrorAction::kResumeNext;
+}
+
+// A working file left from the last trip that cannot be deleted (a read-only user folder) is
+// named in the terminal and stays; the map starts a fresh trip over it as it would over none.
 void DeleteIfPresent(FileEntry entry) {
   const std::string name = FileName(entry);
-  if (FileExists(name) != 0) rt::Kill(name);
+  if (FileExists(name) == 0) return;
+  g_delete_error = 0;
+  rt::OnError(&NoteDeleteError);
+  rt::Kill(name);
+  rt::OffError();
+  if (g_delete_error != 0) {
+    std::string path = rt::HostPath(name);
+    if (path.empty()) path = name;
+    std::fprintf(stderr, "%s: the working file %s cannot be deleted (%s); it stays\n",
+                 rt::CurrentProgram().c_str(), path.c_str(), rt::ErrorText(g_delete_error));
+  }
 }
 
 }  // namespace
@@ -38,7 +59,7 @@ void StartupChecks() {
     rt::Cls();
     rt::Locate(13, 12);
     rt::Print("*** Monitor is not capable of 16 color VGA graphics ***");
-    rt::End(0);
+    rt::End(rt::kStatusRefused, "Monitor is not capable of 16 color VGA graphics");
   }
   rt::Screen(12);
   MouseReset(present);

@@ -570,8 +570,11 @@ void InjectFromScript(const machine::ScriptCommand& command) {
   const std::string_view text(command.text, strnlen(command.text, sizeof command.text));
   const std::string why = InjectRule(text);
   if (!why.empty()) {
-    std::fprintf(stderr, "zrv: script line %u: inject %.*s: %s\n", command.line,
-                 static_cast<int>(text.size()), text.data(), why.c_str());
+    // zrv checks the rules before the run; one that still fails here did not happen.
+    char message[200];
+    std::snprintf(message, sizeof message, "zrv: script line %u: inject %.*s: %s", command.line,
+                  static_cast<int>(text.size()), text.data(), why.c_str());
+    machine::EndSystem(machine::kStatusScriptUnmet, message);
   }
 }
 
@@ -613,6 +616,14 @@ void Install() {
 
 uint32_t ProgramGeneration() {
   return g_generation;
+}
+
+std::string HostPath(std::string_view name) {
+  const Name n = ParseName(name);
+  if (n.kind != NameKind::kPlain) return {};
+  if (const Entry* e = Find(g_user, n.text)) return PathOf(g_user, e->host);
+  if (const Entry* e = Find(g_shipped, n.text)) return PathOf(g_shipped, e->host);
+  return {};
 }
 
 // ---- Names --------------------------------------------------------------------------------------
@@ -933,7 +944,11 @@ void ClearInjections() {
   g_injections.clear();
 }
 
-std::string InjectRule(std::string_view rule) {
+namespace {
+
+// Reads a rule into `injection`; `clear` is set for "dos clear". Returns what is wrong, or "".
+std::string ParseInjectRule(std::string_view rule, Injection& injection, bool& clear) {
+  clear = false;
   std::vector<std::string> words;
   std::string word;
   for (const char c : rule) {
@@ -947,7 +962,7 @@ std::string InjectRule(std::string_view rule) {
   if (!word.empty()) words.push_back(word);
   if (words.empty() || words[0] != "dos") return "not a dos rule";
   if (words.size() == 2 && words[1] == "clear") {
-    ClearInjections();
+    clear = true;
     return {};
   }
   auto number = [](const std::string& w, int base, uint32_t limit, uint32_t& out) {
@@ -960,7 +975,6 @@ std::string InjectRule(std::string_view rule) {
     out = static_cast<uint32_t>(v);
     return true;
   };
-  Injection injection;
   size_t next = 2;
   if (words.size() < 2) return "a rule names an error";
   if (words[1] == "notready") {
@@ -996,7 +1010,27 @@ std::string InjectRule(std::string_view rule) {
     ++next;
   }
   if (next != words.size()) return "too many words";
-  Inject(injection);
+  return {};
+}
+
+}  // namespace
+
+std::string CheckInjectRule(std::string_view rule) {
+  Injection injection;
+  bool clear = false;
+  return ParseInjectRule(rule, injection, clear);
+}
+
+std::string InjectRule(std::string_view rule) {
+  Injection injection;
+  bool clear = false;
+  std::string why = ParseInjectRule(rule, injection, clear);
+  if (!why.empty()) return why;
+  if (clear) {
+    ClearInjections();
+  } else {
+    Inject(injection);
+  }
   return {};
 }
 

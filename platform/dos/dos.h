@@ -84,6 +84,10 @@ void Install();
 // numbers, the file layer's error number) and drop it when the count moved on.
 uint32_t ProgramGeneration();
 
+// The host file a plain DOS name stands for (the user folder's, else the shipped one), for
+// messages that must tell the user which file is meant; empty when there is none.
+std::string HostPath(std::string_view name);
+
 // ---- The functions, typed -------------------------------------------------------------------
 // Interrupt 21h calls these; the runtime calls them directly. `error` is the DOS code (0 =
 // success); `value` the handle, byte count or position.
@@ -186,5 +190,7 @@ void ClearInjections();
 // "dos fail CODE [FN] [COUNT]" or "dos clear". FN is the function in hex ("3F", "3Fh") or
 // "any"; COUNT as in Injection (default 1). Returns an empty string or what is wrong.
 std::string InjectRule(std::string_view rule);
+// The same check without injecting anything (zrv checks a script's rules before the run).
+std::string CheckInjectRule(std::string_view rule);
 
 }  // namespace zrv::dos

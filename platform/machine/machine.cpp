@@ -65,10 +65,12 @@ std::string CheckHeader(const Machine& m, size_t file_size) {
   return {};
 }
 
-void DeliverEvents(Machine& m) {
+// Returns whether there was anything to deliver.
+bool DeliverEvents(Machine& m) {
   EventRing& ring = m.ring;
   uint32_t tail = ring.tail.load(std::memory_order_relaxed);
   const uint32_t head = ring.head.load(std::memory_order_acquire);
+  const bool any = tail != head;
   while (tail != head) {
     const HostEvent event = ring.events[tail & (kEventRingSize - 1)];
     ++tail;
@@ -76,6 +78,60 @@ void DeliverEvents(Machine& m) {
     const auto index = static_cast<size_t>(event.kind);
     if (index < std::size(g_sinks) && g_sinks[index] != nullptr) g_sinks[index](event);
   }
+  return any;
+}
+
+// A headless run gets no input but its script's. Once the script is used up, or waits for a
+// program or hand-over that only input could bring, a program that goes on asking for input for
+// this much virtual time, without a hand-over, waits for what will never come; the run ends
+// then instead of spinning until a limit. (A program at work spends virtual time only at its
+// poll points, far less than this; a screen that moves on by itself after a while still can.)
+constexpr uint64_t kUsedUpWaitNs = 30'000'000'000;
+
+void CheckScriptUsedUp(Machine& m, PollKind kind, bool delivered) {
+  if (m.header.config.headless == 0) return;
+  ScriptState& s = m.script;
+  const bool used_up = s.waiting == 0 && s.next >= s.count;
+  const ScriptOp waiting_for =
+      s.waiting != 0 && s.next > 0 && s.next <= kScriptCommands ? s.commands[s.next - 1].op
+                                                                : ScriptOp::kEnd;
+  const bool stuck = waiting_for == ScriptOp::kWaitProgram || waiting_for == ScriptOp::kWaitHandOver;
+  const bool ring_empty = m.ring.head.load(std::memory_order_acquire) ==
+                          m.ring.tail.load(std::memory_order_relaxed);
+  if (!(used_up || stuck) || !ring_empty || delivered) {
+    s.input_waiting = 0;
+    return;
+  }
+  if (kind != PollKind::kMouse && kind != PollKind::kKey) return;
+  if (s.input_waiting == 0 || s.input_wait_hand_overs != m.runtime.hand_overs) {
+    s.input_waiting = 1;
+    s.input_wait_since_ns = m.clock.virtual_ns;
+    s.input_wait_hand_overs = m.runtime.hand_overs;
+    return;
+  }
+  if (m.clock.virtual_ns - s.input_wait_since_ns < kUsedUpWaitNs) return;
+  char text[200];
+  const int name_length = static_cast<int>(
+      strnlen(m.runtime.current_program, sizeof m.runtime.current_program));
+  if (stuck) {
+    const ScriptCommand& c = s.commands[s.next - 1];
+    const std::string what = waiting_for == ScriptOp::kWaitProgram
+                                 ? "program " + std::string(c.text, strnlen(c.text, sizeof c.text))
+                                 : "hand-over " + std::to_string(c.a);
+    std::snprintf(text, sizeof text,
+                  "zrv: script line %u: the wait for %s cannot be met while %.*s waits for input",
+                  c.line, what.c_str(), name_length, m.runtime.current_program);
+  } else if (s.count == 0) {
+    std::snprintf(text, sizeof text,
+                  "zrv: %.*s waits for input, and a headless run without a script gives none",
+                  name_length, m.runtime.current_program);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "zrv: the script is used up while %.*s waits for input (a script that is done "
+                  "ends the run with `end`)",
+                  name_length, m.runtime.current_program);
+  }
+  EndSystem(kStatusScriptUsedUp, text);
 }
 
 void CheckLimits(Machine& m) {
@@ -162,9 +218,21 @@ Config DefaultConfig() {
 }
 
 std::string CreateFile(const std::string& path, const Config& config) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return "cannot create machine file " + path + ": " + std::strerror(errno);
-  if (::ftruncate(fd, static_cast<off_t>(sizeof(Machine))) != 0) {
+  // Only nothing or an earlier machine file is replaced: a name given by mistake must not cost
+  // the user a file.
+  struct stat st {};
+  char magic[sizeof kMagic] = {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (st.st_size != 0 && (::pread(fd, magic, sizeof magic, 0) != sizeof magic ||
+                           std::memcmp(magic, kMagic, sizeof kMagic) != 0))) {
+    ::close(fd);
+    return path + " is not a machine file; zrv writes its machine file only where there is none "
+                  "or an earlier one";
+  }
+  // Emptied first, so that nothing of the earlier machine survives in the new one.
+  if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, static_cast<off_t>(sizeof(Machine))) != 0) {
     const std::string why = std::strerror(errno);
     ::close(fd);
     return "cannot size machine file " + path + ": " + why;
@@ -275,9 +343,10 @@ void Poll(PollKind kind) {
   if (g_in_poll || g_interrupts_disabled > 0) return;
   g_in_poll = true;
   StepScript(m);
-  DeliverEvents(m);
+  const bool delivered = DeliverEvents(m);
   g_in_poll = false;
   CheckLimits(m);
+  CheckScriptUsedUp(m, kind, delivered);
   if (c.paced != 0) Pace(m);
 }
 
@@ -300,9 +369,11 @@ void AdvanceTime(uint64_t ns) {
     if (!g_in_poll && g_interrupts_disabled == 0) {
       g_in_poll = true;
       StepScript(m);
-      DeliverEvents(m);
+      const bool delivered = DeliverEvents(m);
       g_in_poll = false;
       CheckLimits(m);
+      // A wait asks for no input; it only counts as activity when input arrived in it.
+      CheckScriptUsedUp(m, PollKind::kPort, delivered);
       if (m.header.config.paced != 0) Pace(m);
     }
   }

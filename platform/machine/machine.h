@@ -37,6 +37,8 @@ inline constexpr int kStatusLimit = 3;          // a headless limit ended a runa
 inline constexpr int kStatusBadMachine = 4;     // damaged or foreign machine file
 inline constexpr int kStatusRuntimeError = 5;   // untrapped runtime error
 inline constexpr int kStatusHandOverFailed = 6; // the next program could not be started
+inline constexpr int kStatusScriptUnmet = 7;    // a script command could not be carried out
+inline constexpr int kStatusScriptUsedUp = 8;   // the script ended while a program waits for input
 
 enum class RunState : uint32_t {
   kRunning = 0,
@@ -101,7 +103,8 @@ Config DefaultConfig();
 
 // ---- Creating and mapping ---------------------------------------------------------------------
 
-// Creates a fresh machine file (all state zero, header written). Returns an empty string or a
+// Creates a fresh machine file (all state zero, header written) where there is nothing or an
+// earlier machine file; anything else at `path` is left alone. Returns an empty string or a
 // message saying what went wrong.
 std::string CreateFile(const std::string& path, const Config& config);
 

@@ -187,7 +187,8 @@ struct HandOverEntry {
   char from[12];
   char to[12];
   int16_t code;
-  int16_t reserved;
+  uint8_t not_started;  // the receiving program could not be started
+  uint8_t reserved;
   uint32_t reserved2;
   uint64_t polls;
 };
@@ -235,12 +236,16 @@ struct ScriptState {
   uint32_t count;  // compiled commands; 0 = no script
   uint32_t next;   // next command to start
   uint8_t waiting;  // the command at next - 1 is a wait that has not ended
-  uint8_t reserved[3];
+  uint8_t input_waiting;  // the script is used up and the program asks for input since...
+  uint8_t reserved[2];
   uint32_t handover_cursor;  // hand-over log entries already consumed by `wait handover`
   uint64_t wait_until_ns;
   uint64_t idle_polls;
   uint32_t idle_vram_generation;
   uint32_t idle_hand_overs;
+  uint64_t input_wait_since_ns;     // ...this virtual time,
+  uint32_t input_wait_hand_overs;   // ...with this many hand-overs made
+  uint32_t reserved2;
   ScriptCommand commands[kScriptCommands];
 };
 

@@ -35,7 +35,7 @@ Trap& Current() {
   const std::string message = std::string(ErrorText(number)) + " in module " + program;
   if (g_screen_report != nullptr) g_screen_report(message.c_str());
   std::fprintf(stderr, "%s\n", message.c_str());
-  End(machine::kStatusRuntimeError);
+  End(machine::kStatusRuntimeError, message);
 }
 
 }  // namespace

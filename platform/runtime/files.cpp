@@ -581,4 +581,6 @@ std::string Dir() {
   return name;
 }
 
+std::string HostPath(std::string_view name) { return dos::HostPath(name); }
+
 }  // namespace zrv::rt

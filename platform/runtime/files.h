@@ -114,4 +114,8 @@ std::vector<std::string> DirMatches(std::string_view pattern);
 std::string Dir(std::string_view pattern);
 std::string Dir();
 
+// The host file a plain DOS name stands for (the user folder's, else the shipped one), for
+// messages that must tell the user which file is meant; empty when there is none.
+std::string HostPath(std::string_view name);
+
 }  // namespace zrv::rt

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,15 @@ void CloseEverything() {
 // exit list runs as at END.
 void EndFromMachine(int status, const char* message) {
   if (message != nullptr && *message != '\0') std::fprintf(stderr, "%s\n", message);
-  End(status);
+  std::string_view why = message != nullptr ? message : "";
+  if (why.rfind("zrv: ", 0) == 0) why.remove_prefix(5);
+  End(status, why);
+}
+
+void SetEndMessage(machine::Machine& m, std::string_view why) {
+  const size_t n = std::min(why.size(), sizeof m.header.end_message - 1);
+  std::memcpy(m.header.end_message, why.data(), n);
+  m.header.end_message[n] = '\0';
 }
 
 void QuitEvent(const machine::HostEvent&) {
@@ -164,6 +173,7 @@ void Chain(std::string_view file_name, int16_t code) {
   CopyName(e.from, sizeof e.from, m.runtime.current_program);
   CopyName(e.to, sizeof e.to, name);
   e.code = code;
+  e.not_started = 0;
   e.polls = m.clock.polls;
   ++m.runtime.hand_overs;
 
@@ -173,15 +183,17 @@ void Chain(std::string_view file_name, int16_t code) {
     char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
     execve(path.c_str(), argv, environ);
   }
+  e.not_started = 1;
   std::fprintf(stderr, "File not found: %s (program folder %s)\n", name.c_str(),
                m.header.config.program_dir);
+  SetEndMessage(m, "File not found: " + name);
   m.header.exit_status = machine::kStatusHandOverFailed;
   m.header.run_state.store(static_cast<uint32_t>(machine::RunState::kEnded));
   std::fflush(nullptr);
   std::_Exit(machine::kStatusHandOverFailed);
 }
 
-void End(int status) {
+void End(int status, std::string_view why) {
   if (!g_ending) {
     g_ending = true;
     CloseEverything();
@@ -189,6 +201,7 @@ void End(int status) {
   }
   if (machine::Attached()) {
     machine::Machine& m = machine::M();
+    if (!why.empty()) SetEndMessage(m, why);
     m.header.exit_status = status;
     m.header.run_state.store(static_cast<uint32_t>(machine::RunState::kEnded));
   }

@@ -45,8 +45,14 @@ void SetSharedSaver(SharedSaver saver);
 // ends with a message.
 [[noreturn]] void Chain(std::string_view file_name, int16_t code);
 
-// Ends the program without a hand-over, which ends the system with `status`.
-[[noreturn]] void End(int status = 0);
+// Ends the program without a hand-over, which ends the system with `status`. `why` says, in a
+// few words, what made the system end when that was not the user's wish ("Mouse not present");
+// the window shows it over the last screen.
+[[noreturn]] void End(int status = 0, std::string_view why = {});
+
+// The status of a program that refuses to start the system (no mouse, a display it cannot
+// use, a data file it cannot read).
+inline constexpr int kStatusRefused = 1;
 
 // The system's command tail, upper-cased, leading blanks removed ("/B").
 std::string Command();

@@ -116,8 +116,9 @@ TEST_F(ChainTest, RunawayRunsEndAtTheirLimitWithAMessage) {
       {{"--max-polls", "50000"}, "poll limit"},
   };
   for (const Case& c : cases) {
-    // The map stand-in waits for a click that never comes.
-    const Result r = RunZrv("wait program ZRV32\n", c.limit);
+    // The map stand-in waits for a click that never comes, while the script waits far longer
+    // than the limit.
+    const Result r = RunZrv("wait program ZRV32\nwait ticks 1000000\n", c.limit);
     EXPECT_EQ(r.status, zrv::machine::kStatusLimit) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }

@@ -9,68 +9,23 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
 #include "shared/records/settings.h"
-#include "support/zrv_run.h"
-#include "tests/e2e/system_run.h"
+#include "system_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zrv::test::Has;
+using zrv::test::kThroughWithEsc;
 using zrv::test::Lines;
 using zrv::test::ReadText;
 using zrv::test::RunResult;
-
-// The real launcher and start-up program with the shipped screens, a stand-in for the map.
-class StartupRun : public zrv::e2e::SystemRun {
+class StartupRun : public zrv::test::SystemRun {
  protected:
-  void SetUp() override {
-    SystemRun::SetUp();
-    for (const char* name : {"ZRV", "ZRV31", "ZRV37"}) LinkProgram(ZRV_PROGRAM_DIR, name);
-    LinkProgram(E2E_STANDIN_DIR, "ZRV32");
-    ShipScreens();
-    WriteGlyphs(1240);
-    WriteSettings(85, 'N', 'Y', 'L');
-  }
-
-  void WriteGlyphs(int count) {
-    std::ofstream f(data() / "ZRV31.DTA", std::ios::binary | std::ios::trunc);
-    for (int i = 0; i < count; ++i) f << (i + 1) << ((i % 10 == 9) ? "\r\n" : ",");
-  }
-  void WriteSettings(int16_t speed, char labels, char highways, char printer) {
-    const auto bytes =
-        zrv::records::Encode(zrv::records::SettingsRecord{speed, labels, highways, printer});
-    std::ofstream(data() / "ZRV32.DTA", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
   // The settings file the user has: the shipped one until the settings screen saves.
   std::string UserSettings() const { return ReadText(user() / "ZRV32.DTA"); }
-
-  // The text screen the run left, row and column from 1, as the machine file holds it.
-  std::string ScreenText(int row, int column, size_t length) const {
-    zrv::machine::Machine* m = nullptr;
-    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return "?";
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-      const size_t cell = static_cast<size_t>((row - 1) * 80 + column - 1) + i;
-      text.push_back(static_cast<char>(m->vga.text_memory[2 * cell]));
-    }
-    zrv::machine::Unmap(m);
-    return text;
-  }
-  uint8_t FinalVideoMode() const {
-    zrv::machine::Machine* m = nullptr;
-    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return 0xFF;
-    const uint8_t mode = m->bda[0x49];
-    zrv::machine::Unmap(m);
-    return mode;
-  }
 };
-
-using zrv::e2e::Has;
-
-// Title left with Esc; the map stand-in leaves for the exit screen, which Esc ends.
-const std::string kThroughWithEsc =
-    "wait ticks 30\nkey Esc\nwait handover 211\nwait ticks 30\nkey Esc\n";
 
 TEST_F(StartupRun, LauncherStartupAndExitScreenMakeAWholeRun) {
   // A working trip left over from an earlier run is gone by the time the map starts.
@@ -121,7 +76,7 @@ TEST_F(StartupRun, MissingShortOrDamagedSettingsFileGivesTheShippedSettings) {
 TEST_F(StartupRun, NoMouseDriverEndsBeforeAnythingStarts) {
   for (const char* profile : {"absent", "dummy"}) {
     const RunResult r = Run("", {"--mouse", profile});
-    EXPECT_EQ(r.status, 0) << profile;
+    EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << profile;
     EXPECT_EQ(r.out, "\n***  Mouse not present  ***\n\n") << profile;
     EXPECT_TRUE(HandOvers().empty()) << profile;
     EXPECT_EQ(Lines(ReadText(out() / "beep.log")).size(), 1u) << profile;
@@ -132,7 +87,7 @@ TEST_F(StartupRun, DamagedGlyphFileStopsTheLauncher) {
   WriteGlyphs(1000);
   RunResult r = Run("");
   EXPECT_NE(r.status, 0);
-  EXPECT_TRUE(Has(r.out, "ZRV31.DTA is damaged")) << r.out;
+  EXPECT_TRUE(Has(r.out, "ZRV31.DTA is too short")) << r.out;
   EXPECT_TRUE(HandOvers().empty());
   fs::remove(data() / "ZRV31.DTA");
   r = Run("");
@@ -144,7 +99,7 @@ TEST_F(StartupRun, AdaptersOtherThanAColourVgaAreRefused) {
   const std::string message = "*** Monitor is not capable of 16 color VGA graphics ***";
   for (const char* adapter : {"vga-mono", "ega", "cga", "hercules-driver"}) {
     const RunResult r = Run("", {"--adapter", adapter});
-    EXPECT_EQ(r.status, 0) << adapter;
+    EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << adapter;
     EXPECT_TRUE(Has(r.out, message)) << adapter << ": " << r.out;
     EXPECT_EQ(ScreenText(13, 12, message.size()), message) << adapter;
     EXPECT_EQ(HandOvers(), std::vector<std::string>{"ZRV ZRV31 111"}) << adapter;
@@ -153,7 +108,7 @@ TEST_F(StartupRun, AdaptersOtherThanAColourVgaAreRefused) {
 
 TEST_F(StartupRun, HerculesWithoutItsDriverAsksForItAndWaitsForAKey) {
   const RunResult r = Run("wait ticks 20\nkey Enter\n", {"--adapter", "hercules"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << r.err;
   EXPECT_TRUE(Has(r.out, "Hercules graphics driver")) << r.out;
   EXPECT_TRUE(Has(r.out, "Press any key to end.")) << r.out;
   EXPECT_EQ(HandOvers(), std::vector<std::string>{"ZRV ZRV31 111"});
@@ -217,7 +172,8 @@ TEST_F(StartupRun, SpeedsOutsideTheRangeAreRefusedEvenByF5) {
     // The editor's message for a value outside the field's limits, over the form.
     bool shown = false;
     for (int row = 1; row <= 29 && !shown; ++row) {
-      shown = Has(zrv::host::ReadTextAt(Dumped("refused"), 0, row * 16, 80).text, "Valid range: 25");
+      shown =
+          Has(zrv::host::ReadTextAt(Dumped("refused"), 0, row * 16, 80).text, "Valid range: 25");
     }
     EXPECT_TRUE(shown) << speed;
     EXPECT_TRUE(Has(r.out, "ZRV32 got 122")) << speed;
@@ -256,8 +212,8 @@ TEST_F(StartupRun, MissingFormOrHelpFileIsReportedAndTheScreenGoesOn) {
   r = Run(kToSettings + "key F4\nwait ticks 10\ndump nohelp\nclick 300 300\nwait ticks 12\n" +
           Keys({"Esc"}) + kThenExitWithEsc);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(zrv::host::ReadTextAt(Dumped("nohelp"), 0, 8 * 16, 80).text,
-                  "Help is not available"));
+  EXPECT_TRUE(
+      Has(zrv::host::ReadTextAt(Dumped("nohelp"), 0, 8 * 16, 80).text, "Help is not available"));
   EXPECT_FALSE(fs::exists(user() / "ZRV30.HLP")) << "no help file is created";
   EXPECT_TRUE(Has(r.out, "ZRV32 got 122")) << r.out;
 }

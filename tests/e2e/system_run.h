@@ -1,6 +1,7 @@
-// Whole runs of the system under a headless zrv, in a folder of the test's own: a programs
-// folder (real programs and stand-ins), a shipped data folder and the run's output folder with
-// the user's files.
+// A whole run of the system through zrv, as a user starts it: zrv, the launcher ZRV, the
+// start-up program ZRV31, the trip file program ZRV34 and (a stand-in for) the map, with the
+// shipped files in a data folder of the test's own and the run's output folder with the user's
+// files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "host/screen_text.h"
+#include "platform/machine/machine.h"
 #include "platform/screenshot/screenshot.h"
+#include "shared/records/settings.h"
 #include "support/zrv_run.h"
 
-namespace zrv::e2e {
+namespace zrv::test {
 
 namespace fs = std::filesystem;
 
@@ -23,7 +26,11 @@ class SystemRun : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(programs());
     fs::create_directories(data());
-    fs::create_directories(user());
+    for (const char* name : {"ZRV", "ZRV31", "ZRV34", "ZRV37"}) LinkProgram(ZRV_PROGRAM_DIR, name);
+    LinkProgram(E2E_STANDIN_DIR, "ZRV32");
+    ShipScreens();
+    WriteGlyphs(1240);
+    WriteSettings(85, 'N', 'Y', 'L');
   }
 
   fs::path programs() const { return dir_.path() / "programs"; }
@@ -31,7 +38,9 @@ class SystemRun : public ::testing::Test {
   fs::path out() const { return dir_.path() / "out"; }
   fs::path user() const { return out() / "user"; }
 
+  // `name` from `folder` in place of the program of that name.
   void LinkProgram(const fs::path& folder, const std::string& name) {
+    fs::remove(programs() / name);
     fs::create_symlink(folder / name, programs() / name);
   }
   // The forms of the start-up and trip file programs and the help file, as the build made them.
@@ -44,25 +53,66 @@ class SystemRun : public ::testing::Test {
     }
     fs::create_symlink(fs::path(ZRV_DATA_DIR) / "ZRV30.HLP", data() / "ZRV30.HLP");
   }
+  void WriteGlyphs(int count) {
+    std::ofstream f(data() / "ZRV31.DTA", std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < count; ++i) f << (i + 1) << ((i % 10 == 9) ? "\r\n" : ",");
+  }
+  void WriteSettings(int16_t speed, char labels, char highways, char printer) {
+    const auto bytes =
+        zrv::records::Encode(zrv::records::SettingsRecord{speed, labels, highways, printer});
+    std::ofstream(data() / "ZRV32.DTA", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
 
-  test::RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
+  // The command line of a headless run with the test's folders, the script and `extra`.
+  std::vector<std::string> Command(const std::string& script,
+                                   const std::vector<std::string>& extra) const {
     std::ofstream(dir_.path() / "script.txt") << script;
     std::vector<std::string> argv = {
         ZRV_COMMAND, "--headless",   "--script",   (dir_.path() / "script.txt").string(),
         "--out",     out().string(), "--programs", programs().string(),
-        "--data",    data().string(), "--max-virtual", "600"};
+        "--data",    data().string()};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    return test::Spawn(argv, nullptr, dir_.path());
+    return argv;
   }
 
-  std::vector<std::string> HandOvers() const {
-    return test::Lines(test::ReadText(out() / "handover.log"));
+  RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
+    return zrv::test::Spawn(Command(script, extra), nullptr, dir_.path());
   }
-  size_t Beeps() const { return test::Lines(test::ReadText(out() / "beep.log")).size(); }
+
+  // The same as the unprivileged user, with the test's folder given to that user first.
+  RunResult RunUnprivileged(const std::string& script, std::vector<std::string> extra = {}) {
+    const std::vector<std::string> argv = Command(script, extra);
+    GiveToUnprivileged(dir_.path());
+    return zrv::test::Spawn(argv, nullptr, dir_.path(), true);
+  }
+
+  std::vector<std::string> HandOvers() const { return Lines(ReadText(out() / "handover.log")); }
+  size_t Beeps() const { return Lines(ReadText(out() / "beep.log")).size(); }
+
+  // The text screen the run left, row and column from 1, as the machine file holds it.
+  std::string ScreenText(int row, int column, size_t length) const {
+    zrv::machine::Machine* m = nullptr;
+    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return "?";
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+      const size_t cell = static_cast<size_t>((row - 1) * 80 + column - 1) + i;
+      text.push_back(static_cast<char>(m->vga.text_memory[2 * cell]));
+    }
+    zrv::machine::Unmap(m);
+    return text;
+  }
+  uint8_t FinalVideoMode() const {
+    zrv::machine::Machine* m = nullptr;
+    if (!zrv::machine::MapFile((out() / "machine.zrv").string(), &m).empty()) return 0xFF;
+    const uint8_t mode = m->bda[0x49];
+    zrv::machine::Unmap(m);
+    return mode;
+  }
 
   // The screen a `dump NAME` of the run kept, as colour numbers.
   screenshot::IndexedImage Dumped(const std::string& name) const {
-    const std::string planes = test::ReadText(out() / (name + ".planes"));
+    const std::string planes = ReadText(out() / (name + ".planes"));
     screenshot::IndexedImage image;
     image.width = 640;
     image.height = 480;
@@ -88,11 +138,15 @@ class SystemRun : public ::testing::Test {
     return text;
   }
 
-  test::TempDir dir_;
+  TempDir dir_;
 };
+
+// The title left with Esc; the map stand-in leaves for the exit screen, which Esc ends.
+inline const std::string kThroughWithEsc =
+    "wait ticks 30\nkey Esc\nwait handover 211\nwait ticks 30\nkey Esc\n";
 
 inline bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-}  // namespace zrv::e2e
+}  // namespace zrv::test

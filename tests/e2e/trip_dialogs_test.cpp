@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "shared/records/trip.h"
-#include "support/zrv_run.h"
-#include "tests/e2e/system_run.h"
+#include "system_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zrv::e2e::Has;
+using zrv::test::Has;
 using zrv::test::ReadText;
 using zrv::test::RunResult;
 
@@ -26,21 +25,29 @@ using zrv::test::RunResult;
 const std::string kMenuCancel = "click 335 315\n";
 const std::string kLoadButton = "click 263 267\n";
 
-class TripRun : public zrv::e2e::SystemRun {
+class TripRun : public zrv::test::SystemRun {
  protected:
   void SetUp() override {
     SystemRun::SetUp();
-    fs::create_directories(programs());
-    fs::create_symlink(fs::path(E2E_STANDIN_DIR) / "starter" / "ZRV", programs() / "ZRV");
-    for (const char* name : {"ZRV31", "ZRV34", "ZRV37"}) LinkProgram(ZRV_PROGRAM_DIR, name);
-    LinkProgram(E2E_STANDIN_DIR, "ZRV32");
-    ShipScreens();
+    LinkProgram(fs::path(E2E_STANDIN_DIR) / "starter", "ZRV");
+    fs::create_directories(user());
     fs::create_directories(sentinel());
     std::ofstream(sentinel() / "X.TRP") << "sentinel";
   }
 
   fs::path sentinel() const { return dir_.path() / "sentinel"; }
 
+  // The run ends with the last input, which hands back to the map stand-in: a pause after it
+  // would never be met and fail the run, so the scripts' closing waits are dropped.
+  RunResult Run(std::string script) {
+    while (true) {
+      const size_t last = script.rfind('\n', script.size() - 2);
+      const size_t start = last == std::string::npos ? 0 : last + 1;
+      if (script.empty() || script.compare(start, 5, "wait ") != 0) break;
+      script.erase(start);
+    }
+    return SystemRun::Run(script);
+  }
   RunResult Scenario(const std::string& scenario, const std::string& script) {
     std::ofstream(user() / "SCENARIO.TXT") << scenario;
     return Run(script);
@@ -110,7 +117,7 @@ TEST_F(TripRun, EveryWayOutOfTheMenuRestoresTheMap) {
       {"Esc, trip from a file", kAtLevel2 + "file ROME.TRP\n", Keys({"Esc"}), "-424"},
       {"third button", kAtLevel2, Keys({"F4"}), "-423"},
       {"third button clicked", kAtLevel2 + "probes 1\n", kMenuCancel + kWait, "-423"},
-      {"Esc after a help box", kAtLevel2, Keys({"F1"}) + kWait + Keys({"Esc", "Esc"}), "-421"},
+      {"Esc after a help box", kAtLevel2, Keys({"F1"}) + kWait + Keys({"Esc"}), "-421"},
       {"new trip, no route", kAtLevel2 + "miles 120\n", Keys({"F2"}), "-421"},
   };
   for (const Case& c : cases) {
@@ -126,12 +133,13 @@ TEST_F(TripRun, EveryWayOutOfTheMenuRestoresTheMap) {
 }
 
 TEST_F(TripRun, NewTripClearsTheRouteFiguresAndIsRefusedOnTheNationalMap) {
-  RunResult r = Scenario("code 741\nstate 0\nmiles 120\n" + kAtLevel2, kWait + Keys({"F2"}) + kWait);
+  RunResult r =
+      Scenario("code 741\nstate 0\nmiles 120\n" + kAtLevel2, kWait + Keys({"F2"}) + kWait);
   EXPECT_TRUE(::Has(r.out, "ZRV32 state 0 file '' saved '' miles 0")) << r.out;
   fs::remove_all(out());
   fs::create_directories(user());
-  r = Scenario("code 742\nzoom 1\nmiles 120\n", kWait + Keys({"F2"}) + "dump refused\n" +
-                                                     Keys({"Esc"}) + kWait);
+  r = Scenario("code 742\nzoom 1\nmiles 120\n",
+               kWait + Keys({"F2"}) + "dump refused\n" + Keys({"Esc"}) + kWait);
   EXPECT_EQ(StatusLine("refused"),
             " \x04\x04\x04 Start new trips in zoom level 1 or 2 only.  Select another button.");
   EXPECT_EQ(Beeps(), 1u);
@@ -157,16 +165,15 @@ TEST_F(TripRun, EveryWayOutOfEveryDialogRestoresTheMap) {
       {"load: F3", load, Keys({"F3"}) + kWait + Keys({"F3"}), "-422"},
       {"load: Esc after the list", load, Keys({"F3"}) + kWait + Keys({"Enter", "Esc", "Esc"}),
        "-422"},
-      {"load: Esc after a help box", load, Keys({"F3"}) + kWait + Keys({"F1"}) + kWait +
-       Keys({"Esc", "Esc"}), "-422"},
+      {"load: Esc after a help box", load,
+       Keys({"F3"}) + kWait + Keys({"F1"}) + kWait + Keys({"Esc"}), "-422"},
       {"save: do-not-save button", save, Keys({"F2"}) + kWait + "click 375 223\n" + kWait, "-424"},
-      {"save: Esc after a help box", save, Keys({"F2"}) + kWait + Keys({"F1"}) + kWait +
-       Keys({"Esc", "Esc"}), "-424"},
+      {"save: Esc after a help box", save,
+       Keys({"F2"}) + kWait + Keys({"F1"}) + kWait + Keys({"Esc"}), "-424"},
       {"manage: QUIT button", manage, "click 375 355\n" + kWait, "-422"},
       {"manage: F5", manage, Keys({"F5"}), "-422"},
       {"manage: Esc after the list", manage, Keys({"F2", "Enter", "Esc", "Esc"}), "-422"},
-      {"manage: Esc after a help box", manage, Keys({"F1"}) + kWait + Keys({"Esc", "Esc"}),
-       "-422"},
+      {"manage: Esc after a help box", manage, Keys({"F1"}) + kWait + Keys({"Esc"}), "-422"},
       {"manage: QUIT in copy mode", manage, Keys({"F3", "F5"}), "-422"},
   };
   for (const Case& c : cases) {
@@ -196,8 +203,9 @@ TEST_F(TripRun, NewTripWithAnUnsavedRouteAsksToSaveIt) {
       {"do not save", Keys({"F3"}), "state -2 file '' saved '' miles 0", false, false},
       {"save as ROME", Keys({"F2"}) + "type \"rome\"\n" + Keys({"Enter"}),
        "state 0 file '' saved 'ROME.TRP    ' miles 0", false, true},
-      {"a name and Enter without the save button", Keys({"Tab", "Tab"}) + "type \"ROME\"\n" +
-       Keys({"Enter"}), "state 0 file '' saved 'ROME.TRP    ' miles 0", false, true},
+      {"a name and Enter without the save button",
+       Keys({"Tab", "Tab"}) + "type \"ROME\"\n" + Keys({"Enter"}),
+       "state 0 file '' saved 'ROME.TRP    ' miles 0", false, true},
       {"Esc takes the new trip back", Keys({"Esc"}), "state 1 file '' saved '' miles 120", true,
        false},
       {"Esc after the save button", Keys({"F2", "Esc"}), "state 1 file '' saved '' miles 120", true,
@@ -226,8 +234,8 @@ TEST_F(TripRun, NewTripWithAnUnsavedRouteAsksToSaveIt) {
 // program (411) deletes the working pair before the exit screen.
 TEST_F(TripRun, SaveBeforeLeavingHandsOverToTheExitScreen) {
   const std::string scenario = "code 241\nstate 1\nmiles 120\nworking 2\n" + kAtLevel2;
-  RunResult r = Scenario(scenario, kWait + Keys({"F2"}) + "type \"ROME\"\n" + Keys({"Enter"}) +
-                                       kWait + Keys({"Esc"}));
+  RunResult r = Scenario(
+      scenario, kWait + Keys({"F2"}) + "type \"ROME\"\n" + Keys({"Enter"}) + kWait + Keys({"Esc"}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV34 241", "ZRV34 ZRV31 411"}));
   EXPECT_EQ(Read("ROME.TRI").size(), 9114u);
@@ -247,12 +255,12 @@ TEST_F(TripRun, SaveBeforeLeavingHandsOverToTheExitScreen) {
 // disk takes it again the same name saves.
 TEST_F(TripRun, RefusedWriteDuringASaveLosesNothing) {
   const std::string scenario = "code 241\nstate 1\nworking 2\n" + kAtLevel2;
-  const RunResult r =
-      Scenario(scenario, kWait + Keys({"F2"}) + "type \"ROME\"\ninject dos fail 5 40 0\n" +
-                             Keys({"Enter"}) + "dump refused\ninject dos clear\n" +
-                             Keys({"Enter"}) + kWait + Keys({"Esc"}));
+  const RunResult r = Scenario(
+      scenario, kWait + Keys({"F2"}) + "type \"ROME\"\ninject dos fail 5 40 0\n" + Keys({"Enter"}) +
+                    "dump refused\ninject dos clear\n" + Keys({"Enter"}) + kWait + Keys({"Esc"}));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(::Has(StatusLine("refused"), "The trip could not be saved as ROME")) << StatusLine("refused");
+  EXPECT_TRUE(::Has(StatusLine("refused"), "The trip could not be saved as ROME"))
+      << StatusLine("refused");
   EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV34 241", "ZRV34 ZRV31 411"}));
   EXPECT_EQ(Read("ROME.TRP").size(), 2240u);
   EXPECT_EQ(Read("ROME.TRI").size(), 9114u);
@@ -266,10 +274,10 @@ TEST_F(TripRun, TypedNamesAreTakenOrRefused) {
     const char* saved;  // nullptr: refused
   };
   const Case cases[] = {
-      {"ROME", "ROME"}, {"rome", "ROME"},  {"..\\X", nullptr}, {"/ETC", nullptr},
-      {"A:X", nullptr}, {"C:\\X", nullptr}, {"NUL", nullptr},  {"LPT1", nullptr},
-      {"TRIP!!!!", nullptr}, {"A!!!!", nullptr}, {"*", nullptr}, {"A?", nullptr},
-      {"A B", nullptr}, {"A.B", nullptr}, {"        ", nullptr},
+      {"ROME", "ROME"},      {"rome", "ROME"},   {"..\\X", nullptr},    {"/ETC", nullptr},
+      {"A:X", nullptr},      {"C:\\X", nullptr}, {"NUL", nullptr},      {"LPT1", nullptr},
+      {"TRIP!!!!", nullptr}, {"A!!!!", nullptr}, {"*", nullptr},        {"A?", nullptr},
+      {"A B", nullptr},      {"A.B", nullptr},   {"        ", nullptr},
   };
   const std::string scenario = "code 241\nstate 1\nworking 2\n" + kAtLevel2;
   for (const Case& c : cases) {
@@ -277,8 +285,10 @@ TEST_F(TripRun, TypedNamesAreTakenOrRefused) {
     fs::create_directories(user());
     std::ofstream(user() / "SCENARIO.TXT") << scenario;
     const auto before = Files();
-    const RunResult r = Run(kWait + Keys({"F2"}) + "type \"" + c.typed + "\"\n" + Keys({"Enter"}) +
-                            "dump typed\n" + Keys({"Esc"}) + kWait + Keys({"Esc"}));
+    const RunResult r =
+        Run(kWait + Keys({"F2"}) + "type \"" + c.typed + "\"\n" + Keys({"Enter"}) + "dump typed\n" +
+            // A refused name leaves the dialog up, to be left with Esc.
+            (c.saved == nullptr ? Keys({"Esc"}) + kWait : "") + Keys({"Esc"}));
     EXPECT_EQ(r.status, 0) << c.typed << r.err;
     auto want = before;
     if (c.saved != nullptr) {
@@ -304,14 +314,15 @@ TEST_F(TripRun, LoadReadsTheTripAndItsView) {
   Write("PARIS.TRP", TripFile(2, 0, 0, 3120, 1850));
   Write("ROME.TRP", TripFile(3, 0, 0, 1000, 600));
   Write("TRIP!!!!.TRP", TripFile(2, 0, 0, 3120, 1850));
-  const RunResult r = Scenario("code 741\nprobes 1\n" + kAtLevel2,
-                               kWait + Keys({"F3"}) + kWait + Keys({"Enter", "Down", "Enter"}) +
-                                   kLoadButton + kWait);
+  const RunResult r = Scenario(
+      "code 741\nprobes 1\n" + kAtLevel2,
+      kWait + Keys({"F3"}) + kWait + Keys({"Enter", "Down", "Enter"}) + kLoadButton + kWait);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV34 741", "ZRV34 ZRV32 -422"}));
   EXPECT_TRUE(::Has(r.out, "ZRV32 state -3 file 'ROME.TRP'")) << r.out;
-  EXPECT_TRUE(::Has(r.out, "ZRV32 zoom 3 (-5000,-2600)-(4700,3500) (-1060,-625)-(2060,1225) "
-                           "(0,0)-(1000,600)"))
+  EXPECT_TRUE(::Has(r.out,
+                    "ZRV32 zoom 3 (-5000,-2600)-(4700,3500) (-1060,-625)-(2060,1225) "
+                    "(0,0)-(1000,600)"))
       << r.out;
   EXPECT_TRUE(::Has(r.out, "ZRV32 screen as drawn")) << r.out;
 }
@@ -319,9 +330,9 @@ TEST_F(TripRun, LoadReadsTheTripAndItsView) {
 // With a route in progress the save dialog comes first; here the route is dropped.
 TEST_F(TripRun, LoadWithARouteInProgressOffersToSaveItFirst) {
   Write("ROME.TRP", TripFile(2, 100, 100, 3220, 1950));
-  const RunResult r = Scenario("code 741\nstate 1\nworking 2\n" + kAtLevel2,
-                               kWait + Keys({"F3"}) + kWait + Keys({"F3"}) + kWait +
-                                   Keys({"Enter", "Enter", "F2"}) + kWait);
+  const RunResult r = Scenario(
+      "code 741\nstate 1\nworking 2\n" + kAtLevel2,
+      kWait + Keys({"F3"}) + kWait + Keys({"F3"}) + kWait + Keys({"Enter", "Enter", "F2"}) + kWait);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(::Has(r.out, "ZRV32 got -422")) << r.out;
   EXPECT_TRUE(::Has(r.out, "ZRV32 state -3 file 'ROME.TRP'")) << r.out;
@@ -356,9 +367,9 @@ TEST_F(TripRun, DamagedTripFilesOrNoChoiceLeaveEverythingAsItWas) {
       keys += "key " + c.keys.substr(i, j - i) + "\nwait ticks 3\n";
       i = j == std::string::npos ? c.keys.size() : j + 1;
     }
-    const RunResult r = Scenario("code 741\nfile OLD.TRP\n" + kAtLevel2,
-                                 kWait + Keys({"F3"}) + kWait + keys + "dump stays\n" +
-                                     Keys({"Esc"}) + kWait);
+    const RunResult r =
+        Scenario("code 741\nfile OLD.TRP\n" + kAtLevel2,
+                 kWait + Keys({"F3"}) + kWait + keys + "dump stays\n" + Keys({"Esc"}) + kWait);
     EXPECT_EQ(StatusLine("stays"), c.status) << c.what;
     EXPECT_TRUE(::Has(r.out, "ZRV32 got -422")) << c.what << r.out;
     EXPECT_TRUE(::Has(r.out, "ZRV32 state 0 file 'OLD.TRP'")) << c.what << r.out;
@@ -405,8 +416,9 @@ TEST_F(TripRun, CopyMakesAnExactPairUnderTheNewName) {
   Write("ROME.TRP", TripFile(2, 0, 0, 3120, 1850));
   Write("ROME.TRI", std::string(9114, 'i'));
   Write("OSLO.TRI", std::string(20000, 'o'));  // longer than the copy: its tail goes
-  const RunResult r = Scenario("code 242\n" + kAtLevel2, kWait + Keys({"F3", "Enter", "Enter"}) +
-                                                             "type \"OSLO\"\n" + Keys({"F4"}) + kWait);
+  const RunResult r =
+      Scenario("code 242\n" + kAtLevel2,
+               kWait + Keys({"F3", "Enter", "Enter"}) + "type \"OSLO\"\n" + Keys({"F4"}) + kWait);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(::Has(r.out, "ZRV32 got -422")) << r.out;
   EXPECT_TRUE(Read("OSLO.TRP") == Read("ROME.TRP"));
@@ -422,11 +434,12 @@ TEST_F(TripRun, CopyOntoItselfOrUnderABadNameIsRefused) {
     Write("ROME.TRP", TripFile(2, 0, 0, 3120, 1850));
     std::ofstream(user() / "SCENARIO.TXT") << "code 242\n" + kAtLevel2;
     const auto before = Files();
-    const RunResult r = Run(kWait + Keys({"F3", "Enter", "Enter"}) + "type \"" + typed +
-                                     "\"\n" + Keys({"F4"}) + "dump refused\n" + Keys({"F5"}) + kWait);
+    const RunResult r = Run(kWait + Keys({"F3", "Enter", "Enter"}) + "type \"" + typed + "\"\n" +
+                            Keys({"F4"}) + "dump refused\n" + Keys({"F5"}) + kWait);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Beeps(), 1u) << typed;
-    EXPECT_TRUE(StatusLine("refused").starts_with(" \x04\x04\x04")) << typed << StatusLine("refused");
+    EXPECT_TRUE(StatusLine("refused").starts_with(" \x04\x04\x04"))
+        << typed << StatusLine("refused");
     EXPECT_TRUE(Files() == before) << typed;
     EXPECT_TRUE(::Has(r.out, "ZRV32 got -422")) << r.out;
   }

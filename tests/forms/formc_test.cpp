@@ -86,6 +86,9 @@ TEST(FormDescription, MistakesAreReportedWithTheirLine) {
       {"form T\nfield A text\n  at 2 2\n  width 5\nend\n",
        "1: no \"picture WIDTH HEIGHT COLOUR\" line"},
       {Description(""), "1: the form has no fields"},
+      {Description("field A text\n  at 2 2\n  width 5\n  protected\nend\n"
+                   "field B upper\n  at 3 2\n  width 5\n  protected\nend\n"),
+       "1: every field is protected: the focus would have nowhere to go"},
       {Description(
            "field A text\n  at 2 2\n  width 5\n  help \xc3\xa9t\xc3\xa9 \xe2\x82\xac\nend\n"),
        "6: help text: "},

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "forms/formcfg.h"
+#include "platform/runtime/runtime.h"
 #include "shared/shared_state.h"
 #include "support/test_machine.h"
 #include "support/video_internal.h"
@@ -69,7 +70,8 @@ void StartOnAHerculesCardWithAKeyWaiting() {
 
 TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(StartOnAHerculesCardWithAKeyWaiting(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(StartOnAHerculesCardWithAKeyWaiting(),
+              ::testing::ExitedWithCode(rt::kStatusRefused), "");
 }
 
 }  // namespace

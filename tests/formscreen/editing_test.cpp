@@ -38,7 +38,8 @@ TEST_F(FormContract, KeysAreReportedAsTheirCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    Run(std::string(c.script) + "\nwait ticks 2\nkey Esc");
+    // Esc leaves the screen itself; every other key is followed by the Esc that does.
+    Run(c.key == 27 ? std::string(c.script) : std::string(c.script) + "\nwait ticks 2\nkey Esc");
     ASSERT_GE(Keys().size(), 1u);
     EXPECT_EQ(Keys().front(), c.key);
   }

@@ -58,6 +58,7 @@ enum SecondPage : int16_t {
   kRoad,
   kUnlisted,
   kNights,
+  kRoad2,
   kMap,
   kKeep,
   kBack,
@@ -118,6 +119,17 @@ class Picture {
   host::TextRead Text(int row, int column, int length) const {
     return host::ReadTextAt(image_, (column - 1) * 8, (row - 1) * 16, length);
   }
+  // The text row `row` shows, 80 cells.
+  std::string Row(int row) const { return Text(row, 1, 80).text; }
+  // The first text row and column where `text` shows, or {0, 0}.
+  std::pair<int, int> Find(const std::string& text) const {
+    for (int row = 1; row <= 30; ++row) {
+      const size_t at = Row(row).find(text);
+      if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
+    }
+    return {0, 0};
+  }
+  bool Shows(const std::string& text) const { return Find(text).first != 0; }
   // Every pixel of a rectangle.
   std::vector<uint8_t> Rect(int x1, int y1, int x2, int y2) const {
     std::vector<uint8_t> out;
@@ -163,13 +175,21 @@ class FormScreen : public ::testing::Test {
   void Run(const std::string& script, const std::string& args = "") {
     // The form screen takes one key per pass of its loop and the BIOS buffer holds 15, so keys
     // go one tick apart, as `type` sends characters; the first waits until the loop runs.
-    std::string paced;
+    // A script whose last line leaves the screen (Esc, F2) ends the system there: nothing may
+    // follow it, as a script fails on a command the ended system cannot carry out.
+    std::vector<std::string> script_lines;
     std::istringstream lines(script);
-    for (std::string line; std::getline(lines, line);) {
-      paced += line + "\n";
-      if (line.rfind("key ", 0) == 0) paced += "wait ticks 1\n";
+    for (std::string line; std::getline(lines, line);) script_lines.push_back(line);
+    const bool leaves = !script_lines.empty() &&
+                        (script_lines.back() == "key Esc" || script_lines.back() == "key F2");
+    std::string paced;
+    for (size_t i = 0; i < script_lines.size(); ++i) {
+      paced += script_lines[i] + "\n";
+      const bool last = i + 1 == script_lines.size();
+      if (script_lines[i].rfind("key ", 0) == 0 && !(last && leaves)) paced += "wait ticks 1\n";
     }
-    std::ofstream(dir_.path() / "script.txt") << "wait ticks 5\n" << paced << "wait ticks 3\nend\n";
+    std::ofstream(dir_.path() / "script.txt")
+        << "wait ticks 5\n" << paced << (leaves ? "" : "wait ticks 3\nend\n");
     std::vector<std::string> argv = {ZRV_COMMAND, "--headless",   "--script",
                                      (dir_.path() / "script.txt").string(),
                                      "--out",     out().string(), "--programs",
@@ -183,7 +203,7 @@ class FormScreen : public ::testing::Test {
     calls_.clear();
     for (const std::string& line :
          zrv::test::Lines(zrv::test::ReadText(out() / "user" / "FORMDEMO.LOG"))) {
-      calls_.push_back(ParseCall(line));
+      if (line.rfind("key ", 0) == 0) calls_.push_back(ParseCall(line));
     }
     ASSERT_FALSE(calls_.empty()) << result_.err;
   }
@@ -238,6 +258,10 @@ class FormScreen : public ::testing::Test {
   }
   // Tabs from the first field of the first page to `field` (every field on the way takes Tab).
   static std::string To(int16_t field) { return Tabs(field - 1 - (field > kTotal ? 1 : 0)); }
+  // PgDn to the second page (the screen runs with /C), then Tabs from its first field.
+  static std::string SecondPageTo(int16_t field) {
+    return "key PgDn\n" + Tabs(field - kPlace - (field > kFixed ? 1 : 0));
+  }
 
   zrv::test::TempDir dir_;
   zrv::test::RunResult result_;

@@ -59,13 +59,32 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The user a test runs a command as when file permissions must bite: root reads and writes
+// everything, so a test run as root hands such commands to "nobody".
+inline constexpr uid_t kUnprivilegedId = 65534;
+
+// Gives `dir` and everything in it to the unprivileged user when the test runs as root, so that
+// a command run as that user can work there.
+inline void GiveToUnprivileged(const std::filesystem::path& dir) {
+  if (geteuid() != 0) return;
+  if (lchown(dir.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) return;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (lchown(e.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0) return;
+  }
+}
+
 // Runs `argv` with stdout and stderr captured in files under `scratch`; ZRV_MACHINE is set to
-// `machine_env`, or removed when it is null.
+// `machine_env`, or removed when it is null. `unprivileged`: as the unprivileged user when the
+// test runs as root.
 inline RunResult Spawn(const std::vector<std::string>& argv, const char* machine_env,
-                       const std::filesystem::path& scratch) {
+                       const std::filesystem::path& scratch, bool unprivileged = false) {
   const std::filesystem::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
+    if (unprivileged && geteuid() == 0 &&
+        (setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
+      std::_Exit(126);
+    }
     if (std::freopen(out.c_str(), "w", stdout) == nullptr ||
         std::freopen(err.c_str(), "w", stderr) == nullptr) {
       std::_Exit(127);

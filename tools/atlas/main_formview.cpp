@@ -6,8 +6,9 @@
 //
 // NAME defaults to DEMO; several names are chained into one array, one page each, in the order
 // given (PgDn and PgUp move between them); /C chains DEMO2 behind the forms named. Esc, F2 or a
-// button reporting F2 ends the program. The fields of the terminal listing show where each one
-// lies.
+// button reporting F2 ends the program. F9 pauses it as a screen pauses for a pop-up of its own:
+// the focus marks are taken off the form until the next key. The terminal listing shows where
+// each field lies.
 //
 // Every call of the editor that changed something appends one line to FORMDEMO.LOG in the user
 // folder, so that a run is checked from outside:
@@ -26,6 +27,7 @@
 #include "forms/formstate.h"
 #include "forms/frmfile.h"
 #include "forms/gdisplay.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/runtime.h"
@@ -43,7 +45,8 @@ using namespace zrv::forms;
 
 constexpr const char* kLogName = "FORMDEMO.LOG";
 constexpr int16_t kEsc = 27;
-constexpr int16_t kDone = -60;  // F2, and the Done button's code
+constexpr int16_t kDone = -60;   // F2, and the Done button's code
+constexpr int16_t kPause = -67;  // F9
 
 // One page of the chained array: its form's name and where its header lies.
 struct Page {
@@ -87,12 +90,12 @@ std::string Trimmed(const std::array<char, 8>& name) {
 
 // The choices of the demonstration's list fields, by field name.
 struct Choices {
-  const char* field;
+  std::vector<const char*> fields;
   std::vector<const char*> items;
 };
 const Choices kChoices[] = {
-    {"CHOICE", {"Car", "Camper van", "Motorcycle", "Bicycle", "Bus", "Train", "On foot"}},
-    {"ROAD",
+    {{"CHOICE"}, {"Car", "Camper van", "Motorcycle", "Bicycle", "Bus", "Train", "On foot"}},
+    {{"ROAD", "ROAD2"},
      {"Interstate", "US highway", "State road", "Scenic byway", "Toll road", "County road",
       "Gravel road", "Forest road", "Park road", "Ferry"}},
 };
@@ -106,7 +109,10 @@ void FillChoiceLists(const FieldArray& fields) {
   for (size_t c = 0; c < std::size(kChoices); ++c) {
     std::string numbers;
     for (int i = 1; i <= fields.Upper(); ++i) {
-      if (fields(i).FieldType != kHeaderType && Trimmed(fields(i).FieldName) == kChoices[c].field) {
+      const std::string name = Trimmed(fields(i).FieldName);
+      if (fields(i).FieldType != kHeaderType &&
+          std::find(kChoices[c].fields.begin(), kChoices[c].fields.end(), name) !=
+              kChoices[c].fields.end()) {
         if (!numbers.empty()) numbers += ",";
         numbers += std::to_string(i);
       }
@@ -211,13 +217,21 @@ void RunFormScreen() {
   for (const Page& page : pages) LoadForm(page.name, page.header, fields, texts);
   ListFields(fields, texts);
   FillChoiceLists(fields);
+  // A check box's text says whether it is ticked, as its state does.
+  for (int16_t i = 1; i <= fields.Upper(); ++i) {
+    const FieldRecord& f = fields(i);
+    if (f.FieldType == kCheckBoxField && f.LowLimit != 0) {
+      texts(i, kShownText) = f.LowLimit == -2 ? "X" : " ";
+    }
+  }
 
+  if (!ShowPage(pages[0], fields)) return;
+  KeyHookInstall();
+  // Reset once the form's mode is set, so that the driver's range is the whole screen.
   int16_t present = 0;
   MouseReset(present);
-  if (!ShowPage(pages[0], fields)) return;
-  SetFormScreenElements(false);
-  KeyHookInstall();
   MouseShow();
+  SetFormScreenElements(false);
   MouseSetRatio(5);
   OpenLog();
 
@@ -243,6 +257,15 @@ void RunFormScreen() {
       }
     }
     if (state.KeyCode == kEsc || state.KeyCode == kDone) break;
+    if (state.KeyCode == kPause) {
+      // What a screen does around a pop-up of its own: the focus marks come off the form, and
+      // once the pop-up is gone the focused field is entered afresh.
+      action = -2;
+      EditForm(texts, fields, state, action);
+      if (g_log != 0) rt::Print(g_log, "paused");
+      keyboard::WaitKey();
+      action = 2;
+    }
   }
   if (g_log != 0) rt::Close(g_log);
   KeyHookRemove();
