@@ -10,7 +10,6 @@
 //                         single runs
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/zrv_command.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
@@ -35,11 +35,11 @@
 #include "shared/records/settings.h"
 #include "support/filelayer.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using zrv::bench::ReadText;
+using zrv::bench::RunZrv;
 using zrv::bench::ScratchMachine;
 
 constexpr uint32_t kSeed = 1989;
@@ -58,12 +58,6 @@ constexpr std::array<const char*, 38> kShippedNames = {
     "DUMMY3.PCX", "ZRV30.FRM", "ZRV31.FRM",  "ZRV32.FRM",  "ZRV33.FRM",  "ZRV34.FRM",
     "ZRV35.FRM",  "ZRV36.FRM",
 };
-
-double MonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // The bytes of record `record` (from 1): every byte tells which record it belongs to.
 std::vector<uint8_t> RecordBytes(int record) {
@@ -166,36 +160,6 @@ void BM_RandomGet132(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RandomGet132)->Unit(benchmark::kMicrosecond);
-
-// One run of zrv with its output in files of `scratch`: its exit status, or -1 when it did not
-// start. `seconds` receives the wall time from the spawn to the end.
-int RunZrv(const std::vector<std::string>& args, const fs::path& scratch, double& seconds) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, (scratch / "stdout.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, (scratch / "stderr.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const double start = MonotonicSeconds();
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  seconds = MonotonicSeconds() - start;
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void BM_LauncherRun(benchmark::State& state) {
   zrv::bench::TempFolder root;
