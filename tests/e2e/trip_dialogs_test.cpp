@@ -340,6 +340,38 @@ TEST_F(TripRun, LoadWithARouteInProgressOffersToSaveItFirst) {
   EXPECT_FALSE(Has("TRIP!!!!.TRP"));
 }
 
+// From the national map (742) the save dialog carries out the choice as from a zoomed map, then
+// goes back to the map instead of on to the load dialog: a saved route stays on the map with
+// its working pair, a dropped one loses it.
+TEST_F(TripRun, SaveDialogBeforeALoadOnTheNationalMapCarriesOutTheChoice) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string report;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"save as OSLO", Keys({"F2"}) + "type \"OSLO\"\n" + Keys({"Enter"}),
+       "state -1 file '' saved 'OSLO.TRP    ' miles 120", true},
+      {"do not save", Keys({"F3"}), "state -2 file '' saved '' miles 120", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(out());
+    fs::create_directories(user());
+    const RunResult r = Scenario("code 742\nzoom 1\nstate 1\nmiles 120\nworking 2\nprobes 1\n",
+                                 kWait + Keys({"F3"}) + kWait + c.script);
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV34 742", "ZRV34 ZRV32 -424"}))
+        << c.what;
+    EXPECT_TRUE(::Has(r.out, "ZRV32 " + c.report)) << c.what << r.out;
+    EXPECT_TRUE(::Has(r.out, "ZRV32 screen as drawn")) << c.what << r.out;
+    EXPECT_EQ(Read("OSLO.TRP").size(), c.saved ? 2240u : 0u) << c.what;
+    EXPECT_EQ(Read("OSLO.TRI").size(), c.saved ? 9114u : 0u) << c.what;
+    EXPECT_EQ(Has("TRIP!!!!.TRP"), c.saved) << c.what;
+    EXPECT_EQ(Has("TRIP!!!!.TRI"), c.saved) << c.what;
+  }
+}
+
 TEST_F(TripRun, DamagedTripFilesOrNoChoiceLeaveEverythingAsItWas) {
   struct Case {
     const char* what;
