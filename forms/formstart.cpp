@@ -5,9 +5,22 @@
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/text.h"
 #include "shared/shared_state.h"
+#include "support/gwmsgbox.h"
 #include "support/video.h"
 
 namespace zrv::forms {
+
+namespace {
+
+// The message box reads the settings in force at each call: a program changes the cell height
+// after the start.
+MessageBoxSettings FormConfigMessageBoxSettings() {
+  const auto& cfg = SharedState.FormConfig;
+  if (!cfg.allocated()) return {};
+  return {cfg(CfgCellHeight), cfg(CfgBoxColor), cfg(CfgSaveSegment), cfg(CfgShadowColor)};
+}
+
+}  // namespace
 
 void AllocateFormArrays() {
   ReservedFormArraySet& r = SharedState.ReservedFormArrays;
@@ -34,6 +47,7 @@ int16_t StartFormLibrary() {
   AllocateFormArrays();
   const int16_t adapters = DetectAdapters();
   ResetFormConfig(adapters, rt::Command());
+  SetMessageBoxSettingsSource(&FormConfigMessageBoxSettings);
   const int16_t monitor = SharedState.FormConfig(CfgMonitorType);
   // A VGA that also answers as a Hercules card is a VGA: only a card found as Hercules alone
   // needs the driver.

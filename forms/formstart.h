@@ -15,9 +15,9 @@ void AllocateFormArrays();
 // and ends the program.
 [[noreturn]] void RefuseHerculesWithoutDriver();
 
-// AllocateFormArrays, then FormConfig from the display adapters and the command line ("/B"); a
-// Hercules card without its resident driver ends the program with the refusal. Returns the
-// monitor code (CfgMonitorType).
+// AllocateFormArrays, then FormConfig from the display adapters and the command line ("/B"), which
+// the message box (CursorMessageBox) then reads at every call; a Hercules card without its
+// resident driver ends the program with the refusal. Returns the monitor code (CfgMonitorType).
 int16_t StartFormLibrary();
 
 }  // namespace zrv::forms

@@ -7,6 +7,11 @@
 #include "forms/formcfg.h"
 #include "platform/runtime/runtime.h"
 #include "shared/shared_state.h"
+#include "platform/runtime/graphics.h"
+#include "platform/runtime/text.h"
+#include "platform/vga/vga.h"
+#include "support/gwmsgbox.h"
+#include "support/gwmsgbox_internal.h"
 #include "support/test_machine.h"
 #include "support/video_internal.h"
 
@@ -60,6 +65,27 @@ TEST(StartFormLibrary, ArraysAndSettingsAreMadeAnewAtEveryStart) {
     EXPECT_EQ(s.ChoiceLists.Upper(2), 1);
     EXPECT_EQ(s.ChoiceLists(1, 0), "");
   }
+}
+
+// The message box reads the form settings of the moment: what a program sets after the start
+// (the map's cell height, another box colour) is what the next box shows.
+TEST(StartFormLibrary, TheMessageBoxFollowsTheFormSettings) {
+  const auto tm = MachineWith(machine::AdapterProfile::kVgaColour);
+  SharedState = SharedStateBlock{};
+  StartFormLibrary();
+  SharedState.FormConfig(CfgCellHeight) = 16;
+  SharedState.FormConfig(CfgBoxColor) = 0x0C01;
+  rt::Screen(12);
+  rt::Locate(15, 1);
+  internal::ResetMessageBox();
+  CursorMessageBox("Select a button for information about that button.", 52);
+  // L = 12: the fill starts at pixel 88 of row 16 * 14.
+  EXPECT_EQ(vga::PixelColour(88, 224), 12);
+  EXPECT_EQ(vga::PixelColour(89, 225), 1);
+  CursorMessageBox("", 0);
+  EXPECT_EQ(vga::PixelColour(88, 224), 0);
+  internal::ResetMessageBox();
+  SetMessageBoxSettingsSource(nullptr);
 }
 
 void StartOnAHerculesCardWithAKeyWaiting() {

@@ -59,6 +59,24 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Fills `folder` with links to the system's programs: each from `programs` when it is built
+// there, else its stand-in from `standins` (tests/standins) when there is one, so that a script
+// can cross every hand-over while some programs are not built yet.
+inline void LinkProgramsWithStandIns(const std::filesystem::path& folder,
+                                     const std::filesystem::path& programs,
+                                     const std::filesystem::path& standins) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  for (const char* name : {"ZRV", "ZRV31", "ZRV32", "ZRV33", "ZRV34", "ZRV35", "ZRV36", "ZRV37"}) {
+    for (const fs::path& from : {programs, standins}) {
+      if (fs::exists(from / name)) {
+        fs::create_symlink(from / name, folder / name);
+        break;
+      }
+    }
+  }
+}
+
 // The user a test runs a command as when file permissions must bite: root reads and writes
 // everything, so a test run as root hands such commands to "nobody".
 inline constexpr uid_t kUnprivilegedId = 65534;
