@@ -9,19 +9,20 @@
 #include "forms/fieldval.h"
 #include "forms/form_screen.h"
 #include "forms/formcfg.h"
-#include "platform/runtime/keys.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
+#include "platform/runtime/keys.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/sound.h"
-#include "platform/runtime/ticks.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/ticks.h"
 #include "shared/file_names.h"
 #include "shared/handover.h"
 #include "shared/next_action.h"
 #include "shared/records/settings.h"
 #include "shared/shared_state.h"
+#include "support/error_trap.h"
 #include "support/filelayer.h"
 #include "support/keyhook.h"
 #include "support/mouse.h"
@@ -93,8 +94,9 @@ std::optional<int> SpeedShown(FormScreen& screen) {
 // or a click; the focus goes back to the speed field.
 void RefuseSpeed(FormScreen& screen) {
   Text message = forms::VerdictMessage(forms::kFieldOutOfRange);
-  message += "\xC4\xC4\xC4\x10(" + screen.FieldText(kSpeedField) + ")\rValid range: " +
-             std::to_string(kLowestSpeedPercent) + " .. " + std::to_string(kHighestSpeedPercent);
+  message += "\xC4\xC4\xC4\x10(" + screen.FieldText(kSpeedField) +
+             ")\rValid range: " + std::to_string(kLowestSpeedPercent) + " .. " +
+             std::to_string(kHighestSpeedPercent);
   int16_t row = 17;
   MouseHide();
   forms::FormMessageBox(message, row);
@@ -117,25 +119,20 @@ void RefuseSpeed(FormScreen& screen) {
   screen.action = 2;
 }
 
-rt::ErrorAction IgnoreFileError(int) {
-  return rt::ErrorAction::kResumeNext;
-}
-
-// Writes the settings record; false when the file could not be written.
+// Writes the settings record; false when the file could not be written. A file the failed
+// write made where there was none is removed again, so that no short settings file is left.
 bool WriteSettings(const records::SettingsRecord& settings) {
-  rt::OnError(&IgnoreFileError);
+  const ErrorTrap trap;
+  const std::string name = FileName(FileEntry::kSettingsFile);
+  const bool existed = FileExists(name) != 0;
   const std::array<uint8_t, records::SettingsRecord::kSize> bytes = records::Encode(settings);
-  bool ok = true;
-  rt::Open(FileName(FileEntry::kSettingsFile), rt::FileMode::kRandom, kSettingsFile,
+  rt::Open(name, rt::FileMode::kRandom, kSettingsFile,
            static_cast<int16_t>(records::SettingsRecord::kSize));
-  ok = rt::Err() == 0;
-  if (ok) {
-    rt::PutRecord(kSettingsFile, 1, bytes);
-    ok = rt::Err() == 0;
-  }
+  if (trap.error() == 0) rt::PutRecord(kSettingsFile, 1, bytes);
   rt::Close(kSettingsFile);
-  rt::OffError();
-  return ok;
+  const bool written = trap.error() == 0;
+  if (!written && !existed && FileExists(name) != 0) rt::Kill(name);
+  return written;
 }
 
 }  // namespace

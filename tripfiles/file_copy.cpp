@@ -6,6 +6,7 @@
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"
 #include "shared/records/trip.h"
+#include "support/error_trap.h"
 #include "support/filelayer.h"
 #include "tripfiles/trip_names.h"
 
@@ -17,31 +18,10 @@ constexpr int16_t kSourceFile = 1;
 constexpr int16_t kTargetFile = 2;
 constexpr int16_t kWordBytes = 2;
 
-// The first error a statement met while the trap is set; later statements are skipped by
-// their callers once it is set.
-int g_error = 0;
-
-rt::ErrorAction NoteError(int number) {
-  if (g_error == 0) g_error = number;
-  return rt::ErrorAction::kResumeNext;
-}
-
-// File statements run with their errors noted instead of ending the program.
-class ErrorTrap {
- public:
-  ErrorTrap() {
-    g_error = 0;
-    rt::OnError(&NoteError);
-  }
-  ~ErrorTrap() { rt::OffError(); }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  int error() const { return g_error; }
-};
-
 std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(s.begin(), s.end(), s.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return s;
 }
 
@@ -91,12 +71,12 @@ int CopyFileWords(const std::string& source, const std::string& target) {
 
 int DeleteTripPair(const std::string& base) {
   if (TripBaseName(base) != base) return rt::kErrorBadFileName;
-  const ErrorTrap trap;
+  ErrorTrap trap;
   int first_error = 0;
   for (const std::string_view extension : {kTripExtension, kItineraryExtension}) {
     const std::string name = base + std::string(extension);
     if (!Exists(name)) continue;
-    g_error = 0;
+    trap.Clear();
     rt::Kill(name);
     if (first_error == 0) first_error = trap.error();
   }

@@ -182,6 +182,35 @@ TEST_F(StartupRun, SpeedsOutsideTheRangeAreRefusedEvenByF5) {
   }
 }
 
+// A save the disk refuses is said in a box over the form for 2 seconds and the screen stays;
+// the user's settings file is as it was, or there is still none.
+TEST_F(StartupRun, SettingsTheDiskRefusesAreReportedAndNothingIsWritten) {
+  for (const bool had_file : {false, true}) {
+    fs::remove_all(out());
+    if (had_file) {
+      fs::create_directories(user());
+      std::ofstream(user() / "ZRV32.DTA", std::ios::binary) << std::string("\x50\x00NND", 5);
+    }
+    const RunResult r =
+        Run(kToSettings + "inject dos fail 5 40 0\nkey F5\nwait ticks 5\n" +
+            "dump refused\ninject dos clear\nwait ticks 40\n" + Keys({"Esc"}) + kThenExitWithEsc);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(Beeps(), 1u) << had_file;
+    bool shown = false;
+    for (int y = 240; y < 320 && !shown; ++y) {
+      shown = Has(zrv::host::ReadTextAt(Dumped("refused"), 0, y, 80).text,
+                  "The settings could not be saved");
+    }
+    EXPECT_TRUE(shown) << had_file;
+    EXPECT_EQ(HandOvers()[1], "ZRV31 ZRV32 122") << had_file;
+    if (had_file) {
+      EXPECT_EQ(UserSettings(), std::string("\x50\x00NND", 5));
+    } else {
+      EXPECT_FALSE(fs::exists(user() / "ZRV32.DTA"));
+    }
+  }
+}
+
 // The help page stays up through a key and both buttons pressed together; a right click (or a
 // left one) closes it and the screen under it comes back.
 TEST_F(StartupRun, HelpPageShowsRowsNineToTwentyUntilALeftOrRightClick) {
