@@ -230,6 +230,7 @@ struct Console::Impl {
   bool closed = false;
   int16_t last_x = -1, last_y = -1;  // the last absolute position sent
   char title_program[sizeof(machine::RuntimeState::current_program)] = {};
+  bool title_offline = false;
   uint32_t beeps_seen = 0;
   bool audio_tried = false;
   SDL_AudioDeviceID audio = 0;
@@ -282,12 +283,18 @@ struct Console::Impl {
 
   void UpdateTitle(bool force) {
     const char* program = m.runtime.current_program;
-    if (!force && strncmp(program, title_program, sizeof title_program) == 0) return;
+    const bool offline = m.printer.state != 0;
+    if (!force && strncmp(program, title_program, sizeof title_program) == 0 &&
+        offline == title_offline) {
+      return;
+    }
     std::memcpy(title_program, program, sizeof title_program);
+    title_offline = offline;
     std::string title = "Zarvelin";
     const std::string name(title_program, strnlen(title_program, sizeof title_program));
     if (!name.empty()) title += " - " + name;
     if (relative && grabbed) title += " (Ctrl+Alt releases the mouse)";
+    if (offline) title += " - printer offline (Pause puts it online)";
     SDL_SetWindowTitle(window, title.c_str());
   }
 
@@ -341,6 +348,16 @@ struct Console::Impl {
         if (relative && grabbed && e.type == SDL_KEYDOWN) {
           const SDL_Keymod mods = SDL_GetModState();
           if ((mods & KMOD_CTRL) != 0 && (mods & KMOD_ALT) != 0) SetGrab(false);
+        }
+        // Pause is the printer's online button: no program reads it, and a user can try what the
+        // programs do with a printer that is switched off.
+        if (e.key.keysym.scancode == SDL_SCANCODE_PAUSE) {
+          if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+            machine::HostEvent h{};
+            h.kind = machine::HostEventKind::kPrinterToggle;
+            Push(h);
+          }
+          break;
         }
         const std::optional<keyboard::KeyStroke> k = KeyForScancode(e.key.keysym.scancode);
         if (!k) break;

@@ -9,7 +9,8 @@
 // Mouse: absolute by default, the host pointer maps onto the emulated screen and follows the
 // driver when the program moves the cursor itself; with the machine in relative mode a click
 // captures the pointer and Ctrl+Alt lets it go. Keys become set-1 make codes; the grey keys of
-// the enhanced keyboard go behind an E0h prefix; held keys repeat at the host's rate.
+// the enhanced keyboard go behind an E0h prefix; held keys repeat at the host's rate. The Pause key
+// is the printer's online button: it switches port 1 offline and back (the title says so).
 #pragma once
 
 #include <cstdint>

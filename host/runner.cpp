@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "host/console.h"
+#include "host/printer_command.h"
 #include "host/script_compiler.h"
 #include "platform/runtime/runtime.h"
 
@@ -214,6 +215,8 @@ const char* UsageText() {
          "  --adapter vga|vga-mono|ega|cga|hercules|hercules-driver\n"
          "  --relative-mouse      relative mouse motion with the driver's mickey ratio\n"
          "  --start HH:MM:SS      time of day when the PC starts (default 09:00:00)\n"
+         "  --printer-command CMD also pipe every print job to CMD (words, no shell),\n"
+         "                        for example 'lp -o raw'; the jobs stay in the printer folder\n"
          "  /B                    passed to the programs on their command line\n";
 }
 
@@ -244,6 +247,10 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& o, bo
        : a == "--data"     ? o.data_dir
        : a == "--user"     ? o.user_dir
                            : o.machine_path) = v;
+    } else if (a == "--printer-command") {
+      if (!value(v)) return "--printer-command needs a command";
+      o.printer_command = SplitCommand(v);
+      if (o.printer_command.empty()) return "--printer-command needs a command";
     } else if (a == "--max-virtual" || a == "--max-wall") {
       if (!value(v)) return a + " needs a number of seconds";
       const auto ns = Seconds(v);
@@ -485,6 +492,8 @@ int Run(RunOptions o) {
   g_child = child;
   std::atexit(&StopChildAtExit);
 
+  std::optional<PrinterCommand> printer_command;
+  if (!o.printer_command.empty()) printer_command.emplace(o.printer_command);
   const int64_t started = MonotonicNs();
   int64_t asked_at = 0;
   bool asked_to_stop = false;
@@ -513,12 +522,15 @@ int Run(RunOptions o) {
       killed_for_wall = true;
       kill(child, SIGKILL);
     }
+    if (printer_command) printer_command->Poll(m);
     if (console == nullptr) {
       timespec pause{0, 5'000'000};
       nanosleep(&pause, nullptr);
     }
   }
   g_child = 0;
+  // The last jobs go to the printer command before the window holds the end.
+  if (printer_command) printer_command->Finish(m);
 
   int status = 0;
   std::string how;  // what ended the system, for the window's end bar

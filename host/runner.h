@@ -24,6 +24,7 @@ struct RunOptions {
   std::string user_dir;      // empty: OUT/user headless, else $XDG_DATA_HOME/zrv
   std::string machine_path;  // empty: OUT/machine.zrv headless, else a temporary file
   std::string launcher = "ZRV";
+  std::vector<std::string> printer_command;  // empty: jobs stay in the printer folder only
 };
 
 // Reads the command line. Returns an empty string, or what is wrong with it; `help` is set when

@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/printer/printer.h"
 
 namespace zrv::host {
 
@@ -88,6 +89,28 @@ class Compiler {
   std::vector<ScriptCommand>& out_;
   uint32_t line_;
 };
+
+// printer STATE: port 1 enters STATE at once. printer fail-after N [STATE]: the printer takes N
+// more bytes, then enters STATE (offline when none is named).
+std::string CompilePrinter(const std::vector<std::string>& w, Compiler& c) {
+  constexpr const char* kStates = "ready, offline, paperout, error or timeout";
+  printer::State state = printer::State::kOffline;
+  if (w.size() >= 2 && w[1] == "fail-after") {
+    const auto n = w.size() >= 3 ? Number(w[2]) : std::nullopt;
+    if (!n || *n < 0 || w.size() > 4) return "printer fail-after takes a number of bytes and a state";
+    if (w.size() == 4 && !printer::StateFromName(w[3], state)) {
+      return "printer fail-after: unknown state '" + w[3] + "' (" + kStates + ")";
+    }
+    c.Add(ScriptOp::kPrinter, static_cast<int32_t>(state), *n);
+    return {};
+  }
+  if (w.size() != 2) return std::string("printer takes ") + kStates + ", or fail-after N [STATE]";
+  if (!printer::StateFromName(w[1], state)) {
+    return "printer: unknown state '" + w[1] + "' (" + kStates + ")";
+  }
+  c.Add(ScriptOp::kPrinter, static_cast<int32_t>(state), -1);
+  return {};
+}
 
 // Compiles one line; returns an error message or an empty string.
 std::string CompileLine(const std::vector<std::string>& w, Compiler& c) {
@@ -173,7 +196,8 @@ std::string CompileLine(const std::vector<std::string>& w, Compiler& c) {
     }
     return {};
   }
-  if (is("dump") || is("printer") || is("inject")) {
+  if (is("printer")) return CompilePrinter(w, c);
+  if (is("dump") || is("inject")) {
     if (w.size() < 2) return cmd + " takes an argument";
     std::string text = w[1];
     for (size_t i = 2; i < w.size(); ++i) text += " " + w[i];
@@ -184,9 +208,7 @@ std::string CompileLine(const std::vector<std::string>& w, Compiler& c) {
         return "inject " + text + ": " + why;
       }
     }
-    const ScriptOp op =
-        is("dump") ? ScriptOp::kDump : (is("printer") ? ScriptOp::kPrinter : ScriptOp::kInject);
-    c.Add(op, 0, 0, text);
+    c.Add(is("dump") ? ScriptOp::kDump : ScriptOp::kInject, 0, 0, text);
     return {};
   }
   if (is("end")) {

@@ -12,7 +12,9 @@
 //   wait idle [POLLS]              until the screen has not changed for POLLS polls (2000)
 //   wait program NAME              until NAME is the running program
 //   wait handover CODE             until a hand-over with CODE has happened
-//   dump NAME / printer STATE / inject RULE   handed to the layers that own them
+//   printer STATE                  port 1 ready, offline, paperout, error or timeout at once
+//   printer fail-after N [STATE]   the printer takes N more bytes, then enters STATE (offline)
+//   dump NAME / inject RULE        handed to the layers that own them
 //   end                            end the system (status 0)
 //
 // A run fails when the system ends before a command has run or a wait was met, and when the

@@ -30,6 +30,7 @@ int g_interrupts_disabled = 0;
 bool g_in_poll = false;
 EventSink g_sinks[8] = {};
 EndHandler g_end_handler = nullptr;
+TimeHook g_time_hook = nullptr;
 volatile sig_atomic_t g_terminate = 0;
 
 void OnTerminate(int) { g_terminate = 1; }
@@ -344,6 +345,7 @@ void Poll(PollKind kind) {
   g_in_poll = true;
   StepScript(m);
   const bool delivered = DeliverEvents(m);
+  if (g_time_hook != nullptr) g_time_hook(m);
   g_in_poll = false;
   CheckLimits(m);
   CheckScriptUsedUp(m, kind, delivered);
@@ -370,6 +372,7 @@ void AdvanceTime(uint64_t ns) {
       g_in_poll = true;
       StepScript(m);
       const bool delivered = DeliverEvents(m);
+      if (g_time_hook != nullptr) g_time_hook(m);
       g_in_poll = false;
       CheckLimits(m);
       // A wait asks for no input; it only counts as activity when input arrived in it.
@@ -423,6 +426,8 @@ void RefreshTicks(Machine& m) {
 }
 
 void SetEndHandler(EndHandler handler) { g_end_handler = handler; }
+
+void SetTimeHook(TimeHook hook) { g_time_hook = hook; }
 
 void EndSystem(int status, const char* message) {
   if (g_end_handler != nullptr) g_end_handler(status, message);

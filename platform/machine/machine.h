@@ -186,6 +186,11 @@ using EndHandler = void (*)(int status, const char* message);
 void SetEndHandler(EndHandler handler);
 [[noreturn]] void EndSystem(int status, const char* message);
 
+// Called at every poll point and every step of a wait, after the script and the host events, for
+// a device that acts on virtual time alone (the printer ends a job after a pause).
+using TimeHook = void (*)(Machine& m);
+void SetTimeHook(TimeHook hook);
+
 // Called for script commands that belong to higher layers (dump, printer, inject).
 using ScriptHandler = void (*)(const ScriptCommand& command);
 void SetScriptHandler(ScriptOp op, ScriptHandler handler);

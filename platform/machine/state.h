@@ -46,6 +46,7 @@ enum class HostEventKind : uint8_t {
                      // value bit 1: grey key (sent behind an E0h prefix)
   kQuit = 4,         // the user closed the console window: the system ends
   kMouseDelta = 5,   // x, y: relative motion in host pixels (relative mouse mode)
+  kPrinterToggle = 6,  // the console's printer key: offline <-> ready
 };
 
 struct HostEvent {
@@ -148,16 +149,26 @@ struct VgaState {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Printer port 1.
+// Printer port 1 (platform/printer) and the runtime's line printing.
+
+inline constexpr uint32_t kPrinterJobRing = 32;
 
 struct PrinterState {
-  uint8_t status;  // as interrupt 17h returns it: 90h = selected and ready
-  uint8_t fault;   // injected fault kind
-  uint8_t reserved[6];
-  uint64_t fail_after_bytes;  // 0 = no injected fault
-  uint64_t bytes_accepted;
-  uint32_t jobs;
-  uint32_t reserved2;
+  uint8_t status;        // what interrupt 17h function 2 answers: 90h = selected and ready
+  uint8_t state;         // printer::State
+  uint8_t fail_state;    // the state entered when the fail-after count runs out
+  uint8_t fail_armed;    // 1 while a fail-after count runs
+  uint8_t write_failed;  // a job could not be written: the next byte answers an I/O error
+  uint8_t job_open;      // a job has bytes and has not ended
+  uint8_t reserved[2];
+  uint64_t fail_after_bytes;  // bytes still taken before fail_state
+  uint64_t bytes_accepted;    // since power-on
+  uint64_t last_byte_ns;      // virtual time of the open job's last byte
+  uint32_t job_number;        // the open job's number (JOBnnnn.prn)
+  std::atomic<uint32_t> jobs_finished;  // zrv pipes the finished ones to --printer-command
+  uint32_t finished[kPrinterJobRing];   // their numbers, entry (n % ring) for job n of the run
+  int16_t line_column;  // LPOS - 1: the column the print head stands at (line printing)
+  int16_t reserved2[3];
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -216,7 +227,7 @@ enum class ScriptOp : uint8_t {
   kWaitHandOver = 8,  // a = code
   kEnd = 9,
   kDump = 10,      // text = name
-  kPrinter = 11,   // a = state
+  kPrinter = 11,   // a = printer::State; b = -1 at once, else bytes taken before entering it
   kInject = 12,    // text = rule
 };
 

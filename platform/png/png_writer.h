@@ -1,5 +1,5 @@
 // The one PNG writer of the system: 8-bit indexed pictures with a 16-colour palette, as the
-// screen dumps and the data compiler's previews are. It sits below both, so that neither reaches
+// screen dumps and the data compiler's previews are, and 1-bit grey pages of zrv-print. It sits below both, so that neither reaches
 // into the other for it.
 #pragma once
 
@@ -20,5 +20,10 @@ struct Rgb8 {
 std::string WriteIndexedPng(const std::string& path, int width, int height,
                             const std::vector<uint8_t>& pixels,
                             const std::array<Rgb8, 16>& palette);
+
+// Writes a 1-bit grey picture: `rows` holds height rows of (width + 7) / 8 bytes, bit 7 the
+// leftmost pixel, 0 black and 1 white; the resolution is recorded in dots per inch.
+std::string WriteBilevelPng(const std::string& path, int width, int height,
+                            const std::vector<uint8_t>& rows, int dpi_x, int dpi_y);
 
 }  // namespace zrv::png

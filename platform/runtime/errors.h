@@ -17,6 +17,7 @@ inline constexpr int kErrorIllegalFunctionCall = 5;
 inline constexpr int kErrorOverflow = 6;
 inline constexpr int kErrorOutOfMemory = 7;
 inline constexpr int kErrorSubscriptOutOfRange = 9;
+inline constexpr int kErrorTypeMismatch = 13;
 inline constexpr int kErrorDeviceTimeout = 24;
 inline constexpr int kErrorDeviceFault = 25;
 inline constexpr int kErrorOutOfPaper = 27;

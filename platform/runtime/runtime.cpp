@@ -16,6 +16,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/hw.h"
 #include "platform/mouse/mouse.h"
+#include "platform/printer/printer.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/text.h"
 #include "platform/screenshot/screenshot.h"
@@ -75,7 +76,7 @@ void PowerOn(machine::Machine& m) {
   bios::PowerOn(m);
   mouse::PowerOn(m);
   keyboard::PowerOn(m);
-  m.printer.status = 0x90;
+  printer::PowerOn(m);
   m.runtime.text = machine::TextCursorState{1, 1, 1, 25, {}};
   machine::RefreshTicks(m);
 }
@@ -91,6 +92,9 @@ void StartAttached(const char* program_name) {
   dos::Install();
   mouse::Install();
   keyboard::Install();
+  printer::Install();
+  // A print job ends with its program: at the hand-over and at the end of the system.
+  AddCloseAllHook(&printer::EndJob);
   screenshot::Install();
   SetErrorScreenReport(&ShowErrorOnScreen);
   machine::SetEndHandler(&EndFromMachine);

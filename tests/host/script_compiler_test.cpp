@@ -67,6 +67,10 @@ TEST(ScriptCompiler, CommandsExpandIntoTheirEvents) {
       {"wait program ZRV32", {{ScriptOp::kWaitProgram, 0, 0, "ZRV32"}}},
       {"wait handover -421", {{ScriptOp::kWaitHandOver, -421, 0, ""}}},
       {"dump map level 1", {{ScriptOp::kDump, 0, 0, "map level 1"}}},
+      {"printer paperout", {{ScriptOp::kPrinter, 2, -1, ""}}},
+      {"printer ready", {{ScriptOp::kPrinter, 0, -1, ""}}},
+      {"printer fail-after 120", {{ScriptOp::kPrinter, 1, 120, ""}}},
+      {"printer fail-after 0 timeout", {{ScriptOp::kPrinter, 4, 0, ""}}},
       {"  # a comment", {}},
       {"end", {{ScriptOp::kEnd, 0, 0, ""}}},
   };
@@ -92,6 +96,12 @@ TEST(ScriptCompiler, ErrorsNameTheLine) {
       {"wait handover 40000", "s:1: wait handover takes a code"},
       {"end now", "s:1: end takes nothing"},
       {"jump", "s:1: unknown command 'jump'"},
+      {"end\n\nprinter jammed",
+       "s:3: printer: unknown state 'jammed' (ready, offline, paperout, error or timeout)"},
+      {"printer", "s:1: printer takes ready, offline, paperout, error or timeout, or fail-after N [STATE]"},
+      {"printer fail-after x", "s:1: printer fail-after takes a number of bytes and a state"},
+      {"printer fail-after 3 broken",
+       "s:1: printer fail-after: unknown state 'broken' (ready, offline, paperout, error or timeout)"},
   };
   for (const Case& c : cases) {
     const CompiledScript s = CompileScript(c.text, "s");
