@@ -82,6 +82,17 @@ void PrinterCommand::Reap(bool wait) {
 
 void PrinterCommand::Poll(const machine::Machine& m) {
   const uint32_t finished = m.printer.jobs_finished.load(std::memory_order_acquire);
+  // The programs name their finished jobs in a ring; jobs that ended faster than zrv looked are
+  // gone from it. A slot is kept free, as the programs may be writing the next one.
+  constexpr uint32_t kReadable = machine::kPrinterJobRing - 1;
+  if (finished - handed_ > kReadable) {
+    const uint32_t missed = finished - handed_ - kReadable;
+    std::fprintf(stderr,
+                 "zrv: %u print job%s ended faster than the printer command could be given them; "
+                 "they stay in %s\n",
+                 missed, missed == 1 ? "" : "s", printer::Folder(m).c_str());
+    handed_ += missed;
+  }
   while (handed_ != finished) {
     const uint32_t number = m.printer.finished[handed_ % machine::kPrinterJobRing];
     ++handed_;

@@ -1,6 +1,7 @@
 #include "platform/png/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -63,9 +64,11 @@ bool WriteFile(WriteState& state, int width, int height, const uint8_t* pixels,
                  static_cast<png_uint_32>(format.dpi_y * 10000 / 254), PNG_RESOLUTION_METER);
   }
   if (format.bit_depth == 1) {
-    // Printed pages are megapixels of long runs: the fastest deflate level and no row filters
-    // keep a 300 dpi page quick to write, and the runs compress well all the same.
+    // Printed pages are megapixels of long runs: the fastest deflate level, matches of runs only
+    // and no row filters keep a 300 dpi page quick to write, and the runs compress well all the
+    // same (better than with the general search, and a page of noise no worse).
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   }
   png_write_info(png, info);

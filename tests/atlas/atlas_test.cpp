@@ -20,6 +20,7 @@
 #include "tools/atlas/atlas.h"
 #include "tools/atlas/geo.h"
 #include "tools/atlas/layers.h"
+#include "tools/atlas/network.h"
 #include "tools/atlas/sources.h"
 #include "tools/atlas/validate.h"
 
@@ -323,6 +324,45 @@ TEST_F(CompiledData, ReportNamesTheCountsLinksLongestPolylinesBudgetTripAndUnpla
   const std::string line = text.substr(at, text.find('\n', at) - at);
   EXPECT_NE(line.find(" mi, "), std::string::npos) << line;
   EXPECT_NE(line.find("route points"), std::string::npos) << line;
+}
+
+// The compiled legs against published driving distances: every pair of the report's table
+// within 5 %; and every stretch whose miles the table does not give is listed as computed.
+TEST_F(CompiledData, LegMilesKeepWithinFivePercentOfPublishedDistancesAndComputedOnesAreListed) {
+  std::ifstream in(fs::path(ZRV_DATA_DIR) / "atlas-report.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "no atlas-report.txt";
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t spots = text.find("Leg miles against published driving distances");
+  ASSERT_NE(spots, std::string::npos);
+  size_t at = text.find('\n', text.find('\n', spots) + 1) + 1;
+  size_t rows = 0;
+  for (; at < text.size() && text.compare(at, 2, "  ") == 0; at = text.find('\n', at) + 1) {
+    const std::string row = text.substr(at, text.find('\n', at) - at);
+    const size_t percent = row.rfind(',');
+    ASSERT_NE(percent, std::string::npos) << row;
+    EXPECT_LE(std::abs(std::stod(row.substr(percent + 1))), 5.0) << row;
+    ++rows;
+  }
+  EXPECT_EQ(rows, SpotChecks().size());
+  EXPECT_NE(text.find("Denver, CO             Albuquerque, NM"), std::string::npos);
+
+  size_t computed = 0;
+  std::string route;
+  bool control_before = false;
+  for (const RoutePoint& p : sources_->route_points) {
+    if (p.route != route) control_before = false;
+    route = p.route;
+    if (p.kind == 'S') continue;
+    if (control_before && !p.miles_given) ++computed;
+    control_before = true;
+  }
+  const std::string title = "Stretches whose miles are computed (" + std::to_string(computed) + ":";
+  const size_t list = text.find(title);
+  ASSERT_NE(list, std::string::npos) << title;
+  // The mountain stretches of US 285 and I-25 carry their road miles.
+  for (const char* given : {"US-285     Denver, CO", "I-25       Santa Fe, NM"})
+    EXPECT_EQ(text.find(given, list), std::string::npos) << given;
+  EXPECT_NE(text.find("I-25       Las Cruces, NM", list), std::string::npos);
 }
 
 }  // namespace

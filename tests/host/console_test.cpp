@@ -445,6 +445,24 @@ TEST_F(ConsoleWindowTest, ShowsThePictureAndCursorTakesInputAndClosesTheSystem) 
   EXPECT_EQ(where.rfind(want, 0), 0u) << where;
   EXPECT_EQ(CompareWhenDrawn(g, scale, detail), 0) << "cursor at (500, 100):" << detail;
 
+  // Pause is the printer's online button: the title says so while the printer is offline.
+  auto title_says_offline = [&](bool offline) {
+    std::string title;
+    const int64_t title_until = NowMs() + 10000;
+    while (NowMs() < title_until) {
+      title = Shell(display_, "xdotool getwindowname " + std::to_string(g.id));
+      if ((title.find("printer offline (Pause puts it online)") != std::string::npos) == offline) {
+        return std::string();
+      }
+      Sleep(50);
+    }
+    return title;
+  };
+  Shell(display_, "xdotool key Pause");
+  EXPECT_EQ(title_says_offline(true), "");
+  Shell(display_, "xdotool key Pause");
+  EXPECT_EQ(title_says_offline(false), "");
+
   // Closing the window ends the system in order, and zrv with it.
   Shell(display_, std::string(ZRV_TEST_BIN_DIR) + "/host/xprobe close " + std::to_string(g.id));
   int wstatus = 0;

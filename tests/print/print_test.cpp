@@ -15,6 +15,7 @@
 #include "platform/printer/printer.h"
 #include "support/drive.h"
 #include "support/printdump.h"
+#include "support/zrv_run.h"
 
 namespace zrv::print {
 namespace {
@@ -39,21 +40,7 @@ Picture Pattern(int width, int height, unsigned seed) {
   return p;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/zrv-print-test-XXXXXX";
-    path_ = mkdtemp(templ);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempDir;
 
 // Runs a netpbm encoder on the picture as a plain PBM file.
 Bytes Encode(const Picture& p, const std::string& command) {
@@ -295,6 +282,30 @@ TEST(TextJobs, PrintOnAPageOfEightyColumns) {
   EXPECT_EQ(error, "byte 0: an escape sequence: this is not a text-only job");
 }
 
+// Epson text is pica, ten characters an inch: at every graphics density a character keeps to its
+// cell, and the cell between two characters stays blank.
+TEST(EpsonJobs, TextKeepsToItsPicaCellsAtEveryDensity) {
+  const std::pair<char, int> cases[] = {{'K', 6}, {'L', 12}, {'Z', 24}};
+  for (const auto& [command, cell] : cases) {
+    const std::string job = std::string("\x1b") + command + std::string("\x01\x00\x00\rH H", 7);
+    const Rendered r = Render(Bytes(job.begin(), job.end()));
+    EXPECT_EQ(r.error, "") << command;
+    ASSERT_EQ(r.pages.size(), 1u) << command;
+    int first = 0, between = 0, third = 0, beyond = 0;
+    for (int y = 0; y < r.pages[0].height; ++y) {
+      for (int x = 0; x < r.pages[0].width; ++x) {
+        if (!r.pages[0].Dot(x, y)) continue;
+        int& count = x < cell ? first : x < 2 * cell ? between : x < 3 * cell ? third : beyond;
+        ++count;
+      }
+    }
+    EXPECT_GT(first, 0) << command;
+    EXPECT_EQ(first, third) << command;
+    EXPECT_EQ(between, 0) << command;
+    EXPECT_EQ(beyond, 0) << command;
+  }
+}
+
 TEST(PagePng, WritesOneBitGreyWithTheResolution) {
   TempDir dir;
   Page p;
@@ -312,6 +323,48 @@ TEST(PagePng, WritesOneBitGreyWithTheResolution) {
   EXPECT_EQ(static_cast<uint8_t>(bytes[25]), 0);  // greyscale
   EXPECT_NE(bytes.find("pHYs"), std::string::npos);
   EXPECT_NE(WritePagePng(p, (dir.path() / "missing" / "p.png").string()), "");
+}
+
+// The command as a user runs it: a page per PNG, the damage reported after the pages before it,
+// and jobs it cannot read refused with the reason.
+TEST(ZrvPrint, WritesEachPageAndSaysWhatWentWrong) {
+  TempDir dir;
+  const fs::path job = dir.path() / "JOB0001.prn";
+  std::ofstream(job, std::ios::binary) << std::string("\x1b*t75R\x1b*b1W\x80\f\x1b*b1W\x01\f", 20);
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), ZRV_PRINT_COMMAND);
+    return test::Spawn(args, nullptr, dir.path());
+  };
+  const test::RunResult two = run({job.string(), (dir.path() / "page.png").string()});
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "page.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "page-2.png"));
+  EXPECT_NE(two.out.find("page-2.png: page 2, PCL, 8 x 1 dots at 75 x 75 dpi"), std::string::npos)
+      << two.out;
+
+  std::ofstream(job, std::ios::app | std::ios::binary) << "\x1b*b9W";
+  const test::RunResult cut = run({job.string(), (dir.path() / "cut.png").string()});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_TRUE(fs::exists(dir.path() / "cut-2.png"));
+  EXPECT_NE(cut.err.find("byte 20: the sequence announces 9 bytes of data, but only 0 follow; 2 "
+                         "pages rendered"),
+            std::string::npos)
+      << cut.err;
+
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{(dir.path() / "none.prn").string(), "x.png"},
+       "zrv-print: cannot read " + (dir.path() / "none.prn").string() + ": No such file or directory"},
+      {{dir.path().string(), "x.png"},
+       "zrv-print: cannot read " + dir.path().string() + ": Is a directory"},
+      {{"--text", job.string()}, "byte 0: an escape sequence: this is not a text-only job"},
+      {{job.string(), (dir.path() / "no" / "x.png").string()}, "zrv-print: "},
+      {{job.string()}, "usage: zrv-print"},
+  };
+  for (const auto& [args, message] : refused) {
+    const test::RunResult r = run(args);
+    EXPECT_EQ(r.status, args.size() == 1 ? 64 : 1) << message;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

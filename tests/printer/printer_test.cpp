@@ -12,6 +12,7 @@
 
 #include "support/drive.h"
 #include "support/interrupt.h"
+#include "support/zrv_run.h"
 
 namespace zrv::printer {
 namespace {
@@ -25,12 +26,7 @@ uint8_t Status(uint16_t port = 0) {
   return static_cast<uint8_t>(test::CallInterrupt(0x17, 0x0200, 0, 0, port).ah());
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadText;
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -84,12 +80,12 @@ TEST_F(PrinterTest, FailAfterTakesExactlyThatManyBytes) {
   EXPECT_EQ(taken, 5);
   EXPECT_EQ(Status(), 0x28);
   EndJob();
-  EXPECT_EQ(ReadAll(Job(1)), "01234");
+  EXPECT_EQ(ReadText(Job(1)), "01234");
   // Ready again: the bytes go on in a new job, since the first one has ended.
   SetState(State::kReady);
   Send("ok");
   EndJob();
-  EXPECT_EQ(ReadAll(Job(2)), "ok");
+  EXPECT_EQ(ReadText(Job(2)), "ok");
 }
 
 TEST_F(PrinterTest, AJobEndsAfterTwoSecondsWithoutAByte) {
@@ -100,10 +96,10 @@ TEST_F(PrinterTest, AJobEndsAfterTwoSecondsWithoutAByte) {
   machine::AdvanceTime(kJobGapNs);
   EXPECT_EQ(m().printer.jobs_finished.load(), 1u);
   EXPECT_EQ(m().printer.finished[0], 1u);
-  EXPECT_EQ(ReadAll(Job(1)), "first+");
+  EXPECT_EQ(ReadText(Job(1)), "first+");
   Send("second");
   EndJob();
-  EXPECT_EQ(ReadAll(Job(2)), "second");
+  EXPECT_EQ(ReadText(Job(2)), "second");
   EXPECT_EQ(m().printer.finished[1], 2u);
 }
 
@@ -115,11 +111,11 @@ TEST_F(PrinterTest, JobsTakeTheLowestFreeNumber) {
     Send(text);
     EndJob();
   }
-  EXPECT_EQ(ReadAll(Job(1)), "someone else's");
-  EXPECT_EQ(ReadAll(Job(2)), "a");
-  EXPECT_EQ(ReadAll(Job(3)), "kept");
-  EXPECT_EQ(ReadAll(Job(4)), "b");
-  EXPECT_EQ(ReadAll(Job(5)), "c");
+  EXPECT_EQ(ReadText(Job(1)), "someone else's");
+  EXPECT_EQ(ReadText(Job(2)), "a");
+  EXPECT_EQ(ReadText(Job(3)), "kept");
+  EXPECT_EQ(ReadText(Job(4)), "b");
+  EXPECT_EQ(ReadText(Job(5)), "c");
 }
 
 TEST_F(PrinterTest, AFolderThatCannotHoldTheJobAnswersAnIoError) {
@@ -145,11 +141,11 @@ TEST_F(PrinterTest, AJobThatCannotBeWrittenAnswersTheNextByteAsAnIoError) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, handler);
   EXPECT_EQ(m().printer.jobs_finished.load(), 0u);
-  EXPECT_EQ(ReadAll(Job(1)), "more");
+  EXPECT_EQ(ReadText(Job(1)), "more");
   EXPECT_EQ(Print('A'), kStatusSelected | kStatusIoError);
   EXPECT_EQ(Print('B'), 0x90);
   EndJob();
-  EXPECT_EQ(ReadAll(Job(2)), "B");
+  EXPECT_EQ(ReadText(Job(2)), "B");
   EXPECT_EQ(m().printer.jobs_finished.load(), 1u);
 }
 

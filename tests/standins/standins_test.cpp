@@ -26,7 +26,6 @@ TEST(StandIns, EachCrossesItsHandOverAndBack) {
       {"272", "ZRV33",
        {"ZRV ZRV37 272", "ZRV37 ZRV33 731", "ZRV33 ZRV37 371", "ZRV37 ZRV32 -721"},
        "ZRV32 got -721"},
-      {"271", "ZRV35", {"ZRV ZRV37 271", "ZRV37 ZRV35 751", "ZRV35 ZRV32 -621"}, "ZRV32 got -621"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

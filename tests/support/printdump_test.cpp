@@ -225,37 +225,68 @@ TEST_F(PrintDumpTest, TheSidewaysStreamsOfTheSystemsScreenHaveTheirLengths) {
             (Bytes{'\r', '\n', 0x1B, 'K', 0xE0, 0x01}));
 }
 
-// Printer word 101h: port 1, inverted. A screen all of colour 0 prints every dot; the band
-// columns beyond the 480 screen rows stay blank.
+// Printer word 101h: port 1, inverted. A screen all of colour 0 prints every dot it reads; the
+// band columns beyond the screen (PCL sideways: 480 rows of 720 dots; Epson upright: 640 columns
+// of 720) stay blank. The four streams byte for byte.
 TEST_F(PrintDumpTest, InvertedPrintingPrintsTheBlankScreenBlack) {
-  const Bytes pcl = Run("075", 0x101, 1);
-  ASSERT_EQ(pcl.size(), 12u + 80u * 8u * 96u + 4u);
-  for (size_t row = 0; row < 80 * 8; ++row) {
-    const size_t data = 12 + row * 96 + 6;
-    for (size_t i = 0; i < 90; ++i) ASSERT_EQ(pcl[data + i], i < 60 ? 0xFF : 0x00) << row << " " << i;
+  auto repeat = [](Bytes& out, size_t n, uint8_t byte) { out.insert(out.end(), n, byte); };
+  Bytes pcl_sideways, pcl_upright, epson_upright, epson_sideways;
+  Append(pcl_sideways, kPclStart);
+  for (int raster = 0; raster < 80 * 8; ++raster) {
+    Append(pcl_sideways, "\x1b*b90W");
+    repeat(pcl_sideways, 60, 0xFF);
+    repeat(pcl_sideways, 30, 0x00);
   }
-  const Bytes upright = Run("075", 0x101, 0);
-  ASSERT_EQ(upright.size(), 12u + 480u * 86u + 4u);
-  for (size_t row = 0; row < 480; ++row) {
-    for (size_t i = 0; i < 80; ++i) ASSERT_EQ(upright[12 + row * 86 + 6 + i], 0xFF);
+  Append(pcl_sideways, kPclEnd);
+  Append(pcl_upright, kPclStart);
+  for (int row = 0; row < 480; ++row) {
+    Append(pcl_upright, "\x1b*b80W");
+    repeat(pcl_upright, 80, 0xFF);
   }
+  Append(pcl_upright, kPclEnd);
+  Append(epson_upright, kEpsonStart);
+  for (int line = 0; line < 60; ++line) {
+    Append(epson_upright, std::string_view("\r\n\x1bL\xD0\x02", 6));
+    repeat(epson_upright, 640, 0xFF);
+    repeat(epson_upright, 80, 0x00);
+  }
+  Append(epson_upright, kEpsonEnd);
+  Append(epson_sideways, kEpsonStart);
+  for (int column = 0; column < 80; ++column) {
+    Append(epson_sideways, std::string_view("\r\n\x1bK\xE0\x01", 6));
+    repeat(epson_sideways, 480, 0xFF);
+  }
+  Append(epson_sideways, kEpsonEnd);
+
+  EXPECT_EQ(Difference(Run("075", 0x101, 1), pcl_sideways), "") << "PCL sideways";
+  EXPECT_EQ(Difference(Run("075", 0x101, 0), pcl_upright), "") << "PCL upright";
+  EXPECT_EQ(Difference(Run("", 0x101, 0), epson_upright), "") << "Epson upright";
+  EXPECT_EQ(Difference(Run("", 0x101, 1), epson_sideways), "") << "Epson sideways";
 }
 
 // Eight pixels of colour 4 (plane 2 only) in four rows, dithered: the plane-2 patterns of
 // groups 3, 2, 1, 0.
 TEST_F(PrintDumpTest, DitheredRowsTakeTheirRowsPattern) {
-  for (int y = 0; y < 4; ++y) {
+  // Eight rows: the groups run 3, 2, 1, 0 and then again.
+  for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) Paint(kScreens[9], x, y, 4);
   }
+  auto stream = [](const uint8_t (&first_bytes)[4]) {
+    Bytes out;
+    Append(out, kPclStart);
+    for (int row = 0; row < 480; ++row) {
+      Append(out, "\x1b*b80W");
+      out.push_back(row < 8 ? first_bytes[row % 4] : uint8_t{0});
+      out.insert(out.end(), 79, 0x00);
+    }
+    Append(out, kPclEnd);
+    return out;
+  };
   int16_t printer = 1;
-  const Bytes pcl = Run("075", printer, 1, 1, 1, 0);
-  ASSERT_EQ(pcl.size(), 12u + 480u * 86u + 4u);
-  const uint8_t expected[] = {0x77, 0xBB, 0xDD, 0xEE};
-  for (size_t y = 0; y < 4; ++y) EXPECT_EQ(pcl[12 + y * 86 + 6], expected[y]) << y;
+  EXPECT_EQ(Difference(Run("075", printer, 1, 1, 1, 0), stream({0x77, 0xBB, 0xDD, 0xEE})), "");
   EXPECT_EQ(printer, 1);
   // Solid: any colour prints.
-  const Bytes solid = Run("075", 1, 0);
-  for (size_t y = 0; y < 4; ++y) EXPECT_EQ(solid[12 + y * 86 + 6], 0xFF) << y;
+  EXPECT_EQ(Difference(Run("075", 1, 0), stream({0xFF, 0xFF, 0xFF, 0xFF})), "");
 }
 
 // The CGA 4-colour reader: colour 3 always prints, colours 1 and 2 through the pattern's plane 0

@@ -5,7 +5,7 @@ file(GLOB atlas_srcs CONFIGURE_DEPENDS ${atlas_dir}/*.cpp)
 list(FILTER atlas_srcs EXCLUDE REGEX ".*/(help|forms[^/]*|main_[^/]*)\\.cpp$")
 add_library(zrv_atlas STATIC ${atlas_srcs})
 target_link_libraries(zrv_atlas PUBLIC zrv_options zrv_atlas_text zrv_records zrv_support
-                                       zrv_runtime)
+                                       zrv_runtime zrv_city)
 # Until the pictures have their own source, the compiler carries stand-ins that draw nothing.
 if(NOT EXISTS ${atlas_dir}/picture.cpp)
   target_compile_definitions(zrv_atlas PRIVATE ZRV_ATLAS_PICTURE_STANDIN=1)
@@ -24,7 +24,8 @@ file(GLOB_RECURSE atlas_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/*
 list(FILTER atlas_sources EXCLUDE REGEX ".*/data/src/forms/.*")
 set(atlas_outputs)
 foreach(name ZRV32.DBF ZRV33.DBF ZRV31.IDX ZRV32.IDX ZRV31.XYC ZRV32.XYC ZRV33.XYC ZRV34.XYC
-             ZRV35.XYC ZRV3U.PCX ZRV31.DTA ZRV30.HLP ZRV32.DTA atlas-report.txt)
+             ZRV35.XYC ZRV3U.PCX ZRV31.DTA ZRV30.HLP ZRV32.DTA ZRV31.DBF ZRV33.DTC ZRV33.DTW
+             ZRV33.DTE atlas-report.txt)
   list(APPEND atlas_outputs ${ZRV_DATA_DIR}/${name})
 endforeach()
 add_custom_command(

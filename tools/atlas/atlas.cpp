@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "shared/records/settings.h"
+#include "tools/atlas/cities.h"
 #include "tools/atlas/help.h"
 #include "tools/atlas/layers.h"
 #include "tools/atlas/network.h"
@@ -109,7 +110,8 @@ std::string ReadAtlas(const std::string& dir, Atlas& atlas) {
 std::vector<std::string> OutputFiles() {
   return {"ZRV32.DBF", "ZRV33.DBF", "ZRV31.IDX", "ZRV32.IDX",       "ZRV31.XYC",
           "ZRV32.XYC", "ZRV33.XYC", "ZRV34.XYC", "ZRV35.XYC",       "ZRV3U.PCX",
-          "ZRV31.DTA", "ZRV30.HLP", "ZRV32.DTA", "atlas-report.txt"};
+          "ZRV31.DTA", "ZRV30.HLP", "ZRV32.DTA", "ZRV31.DBF",        "ZRV33.DTC",
+          "ZRV33.DTW", "ZRV33.DTE", "atlas-report.txt"};
 }
 
 std::string Compile(const Options& options) {
@@ -131,10 +133,15 @@ std::string Compile(const Options& options) {
     zoned.push_back(ZonedPoint{IntPoint{r.LocationX, r.LocationY}, r.TimeZoneDigit - '0',
                                r.MapCityName + ", " + r.MapCityState});
   if (auto why = BuildTimeZones(sources, zoned, atlas, layers); !why.empty()) return why;
+  CitySources city_sources;
+  if (auto why = LoadCitySources(options.src_dir, city_sources); !why.empty()) return why;
+  CityData cities;
+  if (auto why = BuildCityData(city_sources, sources, atlas, cities); !why.empty()) return why;
 
   // Every file, then everything read back the way the programs read it.
   const std::string& dir = options.out_dir;
   if (auto why = WriteAtlasFiles(atlas, dir); !why.empty()) return why;
+  if (auto why = WriteCityFiles(cities, dir); !why.empty()) return why;
   if (auto why = WriteRecordFile(Join(dir, "ZRV32.DTA"),
                                  std::vector<records::SettingsRecord>{kShippedSettings});
       !why.empty())
@@ -147,14 +154,21 @@ std::string Compile(const Options& options) {
     std::filesystem::create_directories(options.preview_dir, ec);
     if (ec) return options.preview_dir + ": cannot create: " + ec.message();
     if (auto why = WriteRenders(atlas, options.preview_dir); !why.empty()) return why;
+    if (auto why = WriteCityRenders(cities, options.preview_dir); !why.empty()) return why;
   }
 
   DataFolder folder;
   if (auto why = ReadDataFolder(dir, folder); !why.empty()) return why;
-  const Validation validation = Validate(folder, StateShapes(sources), kPicturesWritten);
+  Validation validation = Validate(folder, StateShapes(sources), kPicturesWritten);
+  CityData cities_read;
+  if (auto why = ReadCityFiles(dir, cities_read); !why.empty()) return why;
+  CheckCityCoverage(folder.atlas, cities_read, validation);
+  CheckCityMaps(cities_read, validation);
+  CheckCityPoints(cities_read, validation);
   if (auto why = WriteReport(Join(dir, "atlas-report.txt"), folder, network, layers, validation);
       !why.empty())
     return why;
+  if (auto why = AppendCityReport(Join(dir, "atlas-report.txt"), cities); !why.empty()) return why;
   if (!validation.faults.empty()) {
     std::string message = std::to_string(validation.faults.size()) + " fault(s) in the map data:";
     size_t shown = 0;

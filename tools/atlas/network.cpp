@@ -203,6 +203,12 @@ class Builder {
     nodes_[static_cast<size_t>(b)].edges.push_back(index);
   }
 
+  // "Name, ST" of a place of the highway table, or its code.
+  std::string PlaceName(const std::string& code) const {
+    const Place* place = src_.FindPlace(code);
+    return place == nullptr ? code : place->name + ", " + place->state;
+  }
+
   std::string BuildGraph() {
     const auto& points = src_.route_points;
     size_t i = 0;
@@ -223,6 +229,7 @@ class Builder {
       route_of_id_[route.id] = static_cast<int>(routes_.size()) - 1;
       const int r = static_cast<int>(routes_.size()) - 1;
       int previous = -1;
+      std::string previous_code;
       std::vector<Point> line;
       for (size_t k = i; k < j; ++k) {
         const RoutePoint& p = points[k];
@@ -231,6 +238,13 @@ class Builder {
           continue;
         }
         const int node = NodeOf(p.code);
+        if (previous >= 0 && !p.miles_given) {
+          char text[160];
+          std::snprintf(text, sizeof text, "%-10s %-28s %-28s %4.0f mi", route.id.c_str(),
+                        PlaceName(previous_code).c_str(), PlaceName(p.code).c_str(), p.miles);
+          report_.computed_stretches.push_back(text);
+        }
+        previous_code = p.code;
         if (previous >= 0) {
           std::vector<Point> stretch;
           stretch.push_back(nodes_[static_cast<size_t>(previous)].pos);
@@ -1553,7 +1567,7 @@ const std::vector<SpotCheck>& SpotChecks() {
       {"TNNA", "TNME", 212}, {"OKOC", "TXDA", 206}, {"AZPH", "AZTU", 116}, {"AZPH", "AZFL", 145},
       {"NMAL", "TXAM", 287}, {"TXEP", "TXSA", 551}, {"OHCL", "OHCO", 143}, {"MIDE", "ILCH", 283},
       {"TXHO", "LANO", 348}, {"FLTA", "FLOR", 84},  {"NVRE", "CASA", 132}, {"NDBI", "NDFA", 193},
-      {"NEOM", "IADM", 135}, {"WASP", "WASE", 280},
+      {"NEOM", "IADM", 135}, {"WASP", "WASE", 280}, {"CODE", "NMAL", 447},
   };
   return checks;
 }

@@ -50,6 +50,9 @@ struct NetworkReport {
   std::vector<TripCheck> long_trips;         // coast-to-coast trips per network
   TripCheck largest_near_trip, largest_far_trip;
   std::vector<std::string> spot_checks;  // leg miles against published distances
+  // Every stretch of the highway table whose miles are computed (great-circle length times the
+  // route's road factor) rather than given: "I-25  Las Cruces, NM - Truth or Consequences, NM".
+  std::vector<std::string> computed_stretches;
   int level2_count = 0, level3_count = 0, park_count = 0, junction_count = 0;
   int highway_labels = 0;
 };

@@ -196,6 +196,12 @@ std::string ReportText(const DataFolder& data, const NetworkReport& network,
   for (const std::string& s : layers.notes) line("  " + s);
   line("");
 
+  line(Format("Stretches whose miles are computed (%zu: great-circle length times the road factor)",
+              network.computed_stretches.size()));
+  line("--------------------------------------------------------------------------------");
+  for (const std::string& s : network.computed_stretches) line("  " + s);
+  line("");
+
   for (int net = 0; net < 2; ++net) {
     const bool near = net == 0;
     const std::string title = near ? "Every Near link (ZRV31.IDX, levels 1 and 2)"

@@ -232,6 +232,7 @@ const SPOT = [
   ['Phoenix-Tucson', [['I-10', 'Phoenix', 'Tucson']], 116],
   ['Phoenix-Flagstaff', [['I-17', 'Phoenix', 'Flagstaff']], 145],
   ['Albuquerque-Amarillo', [['I-40', 'Albuquerque', 'Amarillo']], 287],
+  ['Denver-Albuquerque', [['I-25', 'Denver', 'Albuquerque']], 447],
   ['El Paso-San Antonio', [['I-10', 'El Paso', 'San Antonio']], 551],
   ['Cleveland-Columbus', [['I-71', 'Columbus', 'Cleveland']], 143],
   ['Detroit-Chicago', [['I-94', 'Chicago', 'Detroit']], 283],

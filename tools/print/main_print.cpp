@@ -2,9 +2,9 @@
 //
 //   zrv-print JOB OUT.png   renders the job's pages as 1-bit PNGs: OUT.png, then OUT-2.png, ...
 //   zrv-print --text JOB    prints the text of a text-only job (an itinerary)
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,11 +16,18 @@ constexpr const char* kUsage =
     "usage: zrv-print JOB OUT.png    render a print job (PCL, Epson 9-pin or text) to PNG pages\n"
     "       zrv-print --text JOB     print the text of a text-only job\n";
 
+// False with errno set when the job cannot be read (missing, a folder, unreadable).
 bool ReadJob(const std::string& path, std::vector<uint8_t>& job) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  job.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  uint8_t buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) job.insert(job.end(), buffer, buffer + n);
+  const bool failed = std::ferror(f) != 0;
+  const int error = errno;
+  std::fclose(f);
+  errno = error;
+  return !failed;
 }
 
 std::string PagePath(const std::string& out, size_t index) {
@@ -60,7 +67,7 @@ int main(int argc, char** argv) {
   const std::string& job_path = text ? args[1] : args[0];
   std::vector<uint8_t> job;
   if (!ReadJob(job_path, job)) {
-    std::fprintf(stderr, "zrv-print: cannot read %s\n", job_path.c_str());
+    std::fprintf(stderr, "zrv-print: cannot read %s: %s\n", job_path.c_str(), std::strerror(errno));
     return 1;
   }
   if (text) {

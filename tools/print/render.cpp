@@ -46,13 +46,31 @@ class Canvas {
       if ((bits & (0x80 >> b)) != 0) Set(x + b, y);
     }
   }
-  void Glyph(int x, int y, uint8_t code) {
+  // The character's glyph in a cell `width` dots wide: the font's 8 columns as they stand, or
+  // spread over a wider cell, or merged into a narrower one so that no stroke is lost.
+  void Glyph(int x, int y, uint8_t code, int width = 8) {
     const uint8_t* font = bios::RomFont(16);
     if (font == nullptr) return;
-    if (x < 0 || y < 0 || x >= kMaxDots || y >= kMaxDots) return;
-    for (int r = 0; r < 16; ++r) SetByte(x, y + r, font[code * 16 + r]);
+    if (x < 0 || y < 0 || x >= kMaxDots || y >= kMaxDots || width < 1) return;
+    for (int r = 0; r < 16; ++r) {
+      const uint8_t bits = font[code * 16 + r];
+      if (width == 8) {
+        SetByte(x, y + r, bits);
+        continue;
+      }
+      for (int c = 0; c < width; ++c) {
+        const int from = c * 8 / width;
+        const int to = std::max(from + 1, (c + 1) * 8 / width);
+        for (int k = from; k < to; ++k) {
+          if ((bits & (0x80 >> k)) != 0) {
+            Set(x + c, y + r);
+            break;
+          }
+        }
+      }
+    }
     // A blank is a character cell printed all the same.
-    Reserve(x + 8, y + 16);
+    Reserve(x + width, y + 16);
   }
   bool Inked() const { return width_ > 0; }
   void Reserve(int width, int height) {
@@ -345,8 +363,10 @@ class EpsonRenderer {
                                  " is not an Epson 9-pin command this renderer reads");
         }
       } else if (b >= 0x20 && !measuring_) {
-        canvas_.Glyph(GridX(x_), y_ / 3, b);
+        // Pica: ten characters an inch, whatever the grid across.
+        const int x0 = GridX(x_);
         x_ += kUnitsPerInch / 10;
+        canvas_.Glyph(x0, y_ / 3, b, GridX(x_) - x0);
       }
     }
     return {};

@@ -1,0 +1,269 @@
+// The city screens' data as the build compiled it: the rules the programs rely on (the last
+// location without a city map, every city-map location with its record and points, the vector
+// lists' grammar), the climate figures' plausibility, the populations against their sources,
+// and the rules' faults on broken copies.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+
+#include "tools/atlas/atlas.h"
+#include "tools/atlas/cities.h"
+#include "tools/atlas/sources.h"
+#include "tools/atlas/validate.h"
+
+namespace zrv::atlas {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CityData_ : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    data_ = new CityData;
+    atlas_ = new Atlas;
+    city_src_ = new CitySources;
+    sources_ = new Sources;
+    error_ = ReadCityFiles(ZRV_DATA_DIR, *data_);
+    if (error_.empty()) error_ = ReadAtlas(ZRV_DATA_DIR, *atlas_);
+    if (error_.empty()) error_ = LoadCitySources(std::string(ZRV_SOURCE_DIR) + "/data/src", *city_src_);
+    if (error_.empty()) error_ = LoadSources(std::string(ZRV_SOURCE_DIR) + "/data/src", *sources_);
+  }
+  static void TearDownTestSuite() {
+    delete data_;
+    delete atlas_;
+    delete city_src_;
+    delete sources_;
+  }
+  void SetUp() override { ASSERT_EQ(error_, ""); }
+
+  static std::vector<std::string> Faults(const Atlas& atlas, const CityData& data) {
+    Validation v;
+    CheckCityCoverage(atlas, data, v);
+    CheckCityMaps(data, v);
+    CheckCityPoints(data, v);
+    CheckLastRecord(atlas, v);
+    return v.faults;
+  }
+  static const records::CityRecord* City(const std::string& key) {
+    for (const auto& c : data_->cities)
+      if (c.CityKey == key) return &c;
+    return nullptr;
+  }
+
+  static CityData* data_;
+  static Atlas* atlas_;
+  static CitySources* city_src_;
+  static Sources* sources_;
+  static std::string error_;
+};
+CityData* CityData_::data_ = nullptr;
+Atlas* CityData_::atlas_ = nullptr;
+CitySources* CityData_::city_src_ = nullptr;
+Sources* CityData_::sources_ = nullptr;
+std::string CityData_::error_;
+
+using CompiledCities = CityData_;
+
+TEST_F(CompiledCities, TheRulesHoldAndThirtyCitiesWithTheTwinsOpenTheScreens) {
+  EXPECT_EQ(Faults(*atlas_, *data_), std::vector<std::string>{});
+  EXPECT_EQ(data_->cities.size(), 30u);
+  std::vector<std::string> flagged;
+  for (const auto& loc : atlas_->locations)
+    if (loc.CityMapFlag == records::kCityMapYes) flagged.push_back(loc.MapCityCode);
+  EXPECT_EQ(flagged.size(), 32u);
+  for (const char* twin : {"MNSP", "FLTA", "MNMI", "FLSP"})
+    EXPECT_NE(std::find(flagged.begin(), flagged.end(), twin), flagged.end()) << twin;
+  EXPECT_EQ(City("MNSP"), nullptr);
+  EXPECT_EQ(City("FLTA"), nullptr);
+}
+
+TEST_F(CompiledCities, BrokenCopiesGiveTheirFaults) {
+  struct Case {
+    const char* what;
+    void (*breakit)(Atlas&, CityData&);
+    const char* fault;  // a part of the fault's text
+  } cases[] = {
+      {"last location with a map",
+       [](Atlas& a, CityData&) { a.locations.back().CityMapFlag = records::kCityMapYes; },
+       "last record"},
+      {"flagged location without record",
+       [](Atlas& a, CityData& d) {
+         d.cities.erase(d.cities.begin());
+         (void)a;
+       },
+       "no record NYNY"},
+      {"record without flagged location",
+       [](Atlas& a, CityData&) {
+         for (auto& l : a.locations)
+           if (l.MapCityCode == "TXAU") l.CityMapFlag = 'N';
+       },
+       "TXAU: no location"},
+      {"too few points",
+       [](Atlas&, CityData& d) {
+         auto& f = d.points[0];
+         f.erase(std::find_if(f.begin(), f.end(), [](auto& p) { return p.PoiCityCode == "TXAU"; }));
+       },
+       "4 points"},
+      {"points split",
+       [](Atlas&, CityData& d) {
+         auto& f = d.points[0];
+         auto it = std::find_if(f.begin(), f.end(), [](auto& p) { return p.PoiCityCode == "TXAU"; });
+         const records::PoiRecord moved = *it;
+         f.erase(it);
+         f.push_back(moved);
+       },
+       "not in one run"},
+      {"no 9999",
+       [](Atlas&, CityData& d) {
+         auto& c = d.cities[0];
+         std::replace(c.CityMapX.begin(), c.CityMapX.end(), int16_t{9999}, int16_t{8888});
+       },
+       "without its 9999"},
+      {"open area",
+       [](Atlas&, CityData& d) {
+         for (auto& c : d.cities)
+           if (c.CityMapY[0] > 0) {
+             c.CityMapX[2] = static_cast<int16_t>(c.CityMapX[2] + 5);
+             return;
+           }
+       },
+       "not closed"},
+      {"seed outside",
+       [](Atlas&, CityData& d) {
+         for (auto& c : d.cities)
+           if (c.CityMapY[0] > 0) {
+             c.CityMapX[1] = -50;
+             return;
+           }
+       },
+       "lies outside"},
+      {"marker off the map",
+       [](Atlas&, CityData& d) { d.points[1][0].PoiY = 700; },
+       "marker off"},
+  };
+  for (const Case& c : cases) {
+    Atlas a = *atlas_;
+    CityData d = *data_;
+    c.breakit(a, d);
+    const auto faults = Faults(a, d);
+    EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                            [&](const std::string& f) { return f.find(c.fault) != std::string::npos; }))
+        << c.what << ": " << (faults.empty() ? "no fault" : faults[0]);
+  }
+}
+
+TEST_F(CompiledCities, ClimateNormalsArePlausible) {
+  for (const auto& [code, c] : city_src_->climate) {
+    double sum = 0;
+    size_t warmest = 0;
+    for (size_t m = 0; m < 12; ++m) {
+      EXPECT_LT(c.low[m], c.high[m]) << code << " month " << m + 1;
+      sum += c.rain[m];
+      if (c.high[m] > c.high[warmest]) warmest = m;
+    }
+    EXPECT_GE(warmest, 4u) << code << ": warmest month before May";
+    EXPECT_LE(warmest, 8u) << code << ": warmest month after September";
+    EXPECT_NEAR(sum, c.annual_inches, 0.1 * c.annual_inches) << code;
+  }
+  // The record holds what the row says, to the nearest value it can.
+  const records::CityRecord* phoenix = City("AZPH");
+  ASSERT_NE(phoenix, nullptr);
+  EXPECT_EQ(phoenix->MonthClimate.substr(36, 6), "840611") << "July: 84, 106 F, 1.05 in";
+  const records::CityRecord* minneapolis = City("MNMI");
+  ASSERT_NE(minneapolis, nullptr);
+  EXPECT_EQ(minneapolis->MonthClimate.substr(0, 6), " 92309");
+  const records::CityRecord* miami = City("FLMI");
+  ASSERT_NE(miami, nullptr);
+  EXPECT_EQ(miami->MonthClimate.substr(30, 6), "778999") << "10.51 in stored as 9.9";
+}
+
+TEST_F(CompiledCities, PopulationsAndElevationsAreTheirSourceRows) {
+  for (const MetroRow& m : city_src_->metros) {
+    const Place* place = sources_->FindPlace(m.code);
+    ASSERT_NE(place, nullptr) << m.code;
+    const records::CityRecord* c = City(m.record);
+    ASSERT_NE(c, nullptr) << m.record;
+    EXPECT_EQ(Trim(c->MetroPopulation), WithThousands(m.metro_population)) << m.code;
+    if (m.rank == 0) {
+      // The twin's own population rides in its neighbour's unread bytes 24 to 32.
+      EXPECT_EQ(Trim(std::string(c->unused.begin(), c->unused.begin() + 9)),
+                WithThousands(place->population))
+          << m.code;
+    } else {
+      EXPECT_EQ(Trim(c->CityPopulation), WithThousands(place->population)) << m.code;
+      EXPECT_EQ(Trim(c->CityElevation), WithThousands(city_src_->elevation_feet.at(m.code)));
+    }
+  }
+  EXPECT_EQ(Trim(City("NYNY")->CityPopulation), "8,804,190");
+  EXPECT_EQ(Trim(City("NYNY")->MetroPopulation), "20,140,470");
+}
+
+TEST_F(CompiledCities, ThePointsOfTheTwinsAreOnTheirNeighboursMaps) {
+  // St Paul's capitol lies east of Minneapolis's downtown on the shared map, Tampa's Ybor City
+  // north-east of St Petersburg's pier.
+  auto find = [&](const char* name) -> const records::PoiRecord* {
+    for (const auto& f : data_->points)
+      for (const auto& p : f)
+        if (Trim(p.PoiName) == name) return &p;
+    return nullptr;
+  };
+  const auto* capitol = find("Minnesota Capitol");
+  const auto* arch = find("Stone Arch Bridge");
+  ASSERT_TRUE(capitol && arch);
+  EXPECT_EQ(capitol->PoiCityCode, "MNSP");
+  EXPECT_GT(capitol->PoiX, arch->PoiX + 150);
+  const auto* ybor = find("Ybor City");
+  const auto* pier = find("St Pete Pier");
+  ASSERT_TRUE(ybor && pier);
+  EXPECT_EQ(ybor->PoiCityCode, "FLTA");
+  EXPECT_GT(ybor->PoiX, pier->PoiX);
+  EXPECT_GT(ybor->PoiY, pier->PoiY);
+}
+
+// The street maps' own roads: each metro's beltway is on its map with its route label, and the
+// road table's faults name their line.
+TEST_F(CompiledCities, BeltwaysAreOnTheirMapsWithTheirLabels) {
+  const struct {
+    const char* city;
+    int16_t kind, number;
+  } cases[] = {{"GAAT", 1, 285}, {"TXHO", 1, 610}, {"TXSA", 1, 410}, {"MDBA", 1, 695},
+               {"MNMI", 1, 494}, {"TXAU", 3, 1},   {"TXAU", 2, 183}};
+  for (const auto& c : cases) {
+    const records::CityRecord* r = City(c.city);
+    ASSERT_NE(r, nullptr) << c.city;
+    bool labelled = false;
+    for (size_t k = 0; k < records::CityRecord::kMapEntries; ++k)
+      labelled |= r->CityMapX[k] == records::kCityLabelX - c.kind && r->CityMapY[k] == c.number;
+    EXPECT_TRUE(labelled) << c.city << " has no label " << c.kind << " " << c.number;
+  }
+
+  const fs::path dir = fs::temp_directory_path() / ("zrv-roads-" + std::to_string(getpid()));
+  const struct {
+    const char* text;
+    const char* fault;
+  } faults[] = {
+      {"S 30.1 -97.7\n", "beltways.txt:1: a point before the first ROUTE"},
+      {"ROUTE X-1 1S | one\nS 30.1\n", "beltways.txt:2: not S <lat> <lon>"},
+      {"ROUTE X-1 1S | one\nJ Jct 30.1 -97.7\n", "beltways.txt:2: not S <lat> <lon>"},
+      {"ROUTE X-1 1S | one\nS 30.1 -97.7\n", "beltways.txt:1: a road of fewer than two points"},
+  };
+  for (const auto& f : faults) {
+    fs::remove_all(dir);
+    fs::copy(fs::path(ZRV_SOURCE_DIR) / "data/src", dir, fs::copy_options::recursive);
+    std::ofstream(dir / "cities" / "beltways.txt") << f.text;
+    CitySources src;
+    const std::string why = LoadCitySources(dir.string(), src);
+    EXPECT_NE(why.find(f.fault), std::string::npos) << why;
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zrv::atlas
