@@ -28,7 +28,7 @@ test: deps
 # The parsers' libFuzzer targets, built with clang and run briefly under AddressSanitizer.
 fuzz: deps
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DZRV_FUZZ=ON -DZRV_TESTS=OFF -DZRV_BENCH=OFF >/dev/null
+	  -DZRV_FUZZ=ON -DZRV_TESTS=OFF -DZRV_BENCH=OFF -DZRV_WERROR=ON >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target zrv_fuzz
 	ctest --test-dir build/fuzz -R Fuzz --output-on-failure
 

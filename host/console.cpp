@@ -648,7 +648,9 @@ std::unique_ptr<Console> Console::Open(machine::Machine& m, std::string& why) {
 
 void Console::HoldEnd(const std::string& how, const std::function<bool()>& stop) {
   Impl& s = *impl_;
-  s.end_text = how + " Press a key or close the window.";
+  s.end_text = how;
+  if (!s.end_text.empty() && s.end_text.back() != '.') s.end_text += '.';
+  s.end_text += " Press a key or close the window.";
   s.SetGrab(false);
   s.closed = true;  // no more input for the machine
   s.Refresh();

@@ -1,8 +1,8 @@
 #include "host/runner.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -161,12 +161,14 @@ std::string LockHolder(int fd) {
 
 // Takes the run's lock on `path` (a folder, or the machine file, which is made when missing).
 // The descriptor is deliberately inherited by the programs: the lock ends with the last of them.
+// Returns the descriptor, or the status to end with: kStatusInUse when another run holds the
+// lock, kStatusUsage when `path` cannot be opened at all (a folder given as the machine file).
 int Lock(const std::string& path, bool folder, const char* what, std::string& why) {
   const int fd = folder ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY)
                         : ::open(path.c_str(), O_RDONLY | O_CREAT, 0600);
   if (fd < 0) {
     why = std::string("cannot open the ") + what + " " + path + ": " + std::strerror(errno);
-    return -1;
+    return -kStatusUsage;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const std::string holder = LockHolder(fd);
@@ -174,7 +176,7 @@ int Lock(const std::string& path, bool folder, const char* what, std::string& wh
     why = std::string("the ") + what + " " + path + " is in use by another zrv" +
           (holder.empty() ? std::string() : ", " + holder) +
           "; end that one first, or give this run another " + what;
-    return -1;
+    return -kStatusInUse;
   }
   return fd;
 }
@@ -310,7 +312,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RunOptions& o, bo
       return "unknown option " + a;
     } else if (!a.empty() && a[0] == '-') {
       // The programs take DOS switches ("/B"); a word with one dash is a mistyped option.
-      return "unknown option " + a + (a.size() > 1 ? " (options begin with two dashes: -" + a + ")" : "");
+      return "unknown option " + a +
+             (a.size() > 1 ? " (options begin with two dashes: -" + a + ")" : "");
     } else {
       // Everything else is the programs' command line, as DOS would pass it.
       if (!tail.empty()) tail += ' ';
@@ -346,8 +349,10 @@ int Run(RunOptions o) {
   } folders[] = {
       {c.program_dir, sizeof c.program_dir, o.program_dir, "program folder"},
       {c.data_dir, sizeof c.data_dir, o.data_dir, "data folder"},
-      {c.user_dir, sizeof c.user_dir, o.user_dir, "user folder"},
+      // The output folder before the user folder a headless run makes inside it, so that the
+      // name given is the one named.
       {c.out_dir, sizeof c.out_dir, o.out_dir, "output folder"},
+      {c.user_dir, sizeof c.user_dir, o.user_dir, "user folder"},
   };
   for (const auto& f : folders) {
     if (!CopyPath(f.field, f.size, f.value)) {
@@ -398,7 +403,7 @@ int Run(RunOptions o) {
   const int user_lock = Lock(o.user_dir, true, "user folder", why);
   if (user_lock < 0) {
     std::fprintf(stderr, "zrv: %s\n", why.c_str());
-    return kStatusInUse;
+    return -user_lock;
   }
   if (const std::string cannot = CheckWritable(o.user_dir); !cannot.empty()) {
     std::fprintf(stderr,
@@ -431,7 +436,7 @@ int Run(RunOptions o) {
   if (machine_lock < 0) {
     std::fprintf(stderr, "zrv: %s\n", why.c_str());
     if (!keep_machine) ::unlink(machine_path.c_str());
-    return kStatusInUse;
+    return -machine_lock;
   }
   why = machine::CreateFile(machine_path, c);
   if (why.empty()) why = machine::AttachPath(machine_path);

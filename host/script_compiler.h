@@ -33,7 +33,7 @@ namespace zrv::host {
 struct CompiledScript {
   std::vector<machine::ScriptCommand> commands;
   std::vector<std::string> lines;  // the source, for messages about a command
-  std::string error;  // "script.txt:12: unknown command 'clik'" when the script is bad
+  std::string error;               // "script.txt:12: unknown command 'clik'" when the script is bad
 };
 
 CompiledScript CompileScript(const std::string& text, const std::string& file_name);

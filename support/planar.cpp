@@ -140,8 +140,10 @@ void HorizontalLine(LineWalk& w) {
     return;
   }
   WriteMasked(w.offset, first_mask);
-  for (uint32_t i = 1; i < whole_bytes_after; ++i) WriteMasked(Offset(w.offset + i), 0xFF);
-  WriteMasked(Offset(w.offset + whole_bytes_after), last_mask);
+  for (uint32_t i = 1; i < whole_bytes_after; ++i) {
+    WriteMasked(Offset(static_cast<int32_t>(w.offset + i)), 0xFF);
+  }
+  WriteMasked(Offset(static_cast<int32_t>(w.offset + whole_bytes_after)), last_mask);
 }
 
 void VerticalLine(LineWalk& w) {

@@ -79,11 +79,11 @@ bool LoadPsf1(const std::string& path, int height, Font& font) {
 bool CheckCp437Order(const std::string& path, const Font& font) {
   for (int code = 1; code < 256; ++code) {
     bool found = false;
-    for (const uint16_t u : font.unicode[code])
-      found = found || u == zrv::bios::kCp437Unicode[code];
+    for (const uint16_t u : font.unicode[static_cast<size_t>(code)])
+      found = found || u == zrv::bios::kCp437Unicode[static_cast<size_t>(code)];
     if (!found) {
       std::fprintf(stderr, "zrv_fontgen: %s: glyph %02Xh is not U+%04X of code page 437\n",
-                   path.c_str(), code, zrv::bios::kCp437Unicode[code]);
+                   path.c_str(), code, zrv::bios::kCp437Unicode[static_cast<size_t>(code)]);
       return false;
     }
   }

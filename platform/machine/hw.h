@@ -29,13 +29,13 @@ struct Regs {
   uint8_t dl() const { return static_cast<uint8_t>(dx); }
   uint8_t dh() const { return static_cast<uint8_t>(dx >> 8); }
   void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00u) | v); }
-  void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FFu) | (v << 8)); }
+  void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FFu) | (unsigned{v} << 8)); }
   void set_bl(uint8_t v) { bx = static_cast<uint16_t>((bx & 0xFF00u) | v); }
-  void set_bh(uint8_t v) { bx = static_cast<uint16_t>((bx & 0x00FFu) | (v << 8)); }
+  void set_bh(uint8_t v) { bx = static_cast<uint16_t>((bx & 0x00FFu) | (unsigned{v} << 8)); }
   void set_cl(uint8_t v) { cx = static_cast<uint16_t>((cx & 0xFF00u) | v); }
-  void set_ch(uint8_t v) { cx = static_cast<uint16_t>((cx & 0x00FFu) | (v << 8)); }
+  void set_ch(uint8_t v) { cx = static_cast<uint16_t>((cx & 0x00FFu) | (unsigned{v} << 8)); }
   void set_dl(uint8_t v) { dx = static_cast<uint16_t>((dx & 0xFF00u) | v); }
-  void set_dh(uint8_t v) { dx = static_cast<uint16_t>((dx & 0x00FFu) | (v << 8)); }
+  void set_dh(uint8_t v) { dx = static_cast<uint16_t>((dx & 0x00FFu) | (unsigned{v} << 8)); }
 };
 
 struct FarPtr {

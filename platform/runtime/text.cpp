@@ -146,7 +146,8 @@ void WriteCells(const TextScreen& t, int row, int column, std::string_view bytes
   if (t.text_mode) {
     const uint8_t attribute = TextAttribute();
     for (size_t i = 0; i < bytes.size(); ++i) {
-      const auto cell = static_cast<uint32_t>(((row - 1) * kColumns + column - 1) + i) * 2;
+      const auto cell =
+          static_cast<uint32_t>(static_cast<size_t>((row - 1) * kColumns + column - 1) + i) * 2;
       vga::WriteMemory(kTextStart + cell, static_cast<uint8_t>(bytes[i]));
       vga::WriteMemory(kTextStart + cell + 1, attribute);
     }

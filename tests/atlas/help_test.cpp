@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "tools/atlas/help.h"
 
 #ifndef ZRV_SOURCE_DIR
@@ -241,14 +242,7 @@ TEST(HelpCodePage, ConvertsGlyphsAndRefusesTheRest) {
 
 class HelpFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("zrv_help_test_" + std::to_string(getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "src");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "src"); }
 
   void WriteSource(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / "src" / name, std::ios::binary) << text;
@@ -260,7 +254,8 @@ class HelpFileTest : public testing::Test {
   std::string Src() const { return (dir_ / "src").string(); }
   std::string Out() const { return (dir_ / "ZRV30.HLP").string(); }
 
-  fs::path dir_;
+  zrv::test::TempDir temp_{"help"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(HelpFileTest, WritesTheRecordsAndIgnoresOtherFiles) {

@@ -21,6 +21,7 @@
 #include "platform/runtime/graphics.h"
 #include "platform/vga/vga.h"
 #include "support/pcxload.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 #include "tools/atlas/geo.h"
 #include "tools/atlas/glyphs.h"
@@ -51,18 +52,11 @@ std::string ReadHost(const fs::path& path) {
 // A folder of its own for each test, removed afterwards.
 class TempDir {
  public:
-  TempDir() {
-    std::string templ = (fs::temp_directory_path() / "zrv-picture-XXXXXX").string();
-    if (mkdtemp(templ.data()) != nullptr) path_ = templ;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
   const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
+  zrv::test::TempDir dir_{"picture"};
+  std::string path_ = dir_.path().string();
 };
 
 // A machine whose drive is `dir`, for reading the written files back as the programs do.

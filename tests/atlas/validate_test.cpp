@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "tools/atlas/atlas.h"
 #include "tools/atlas/sources.h"
 #include "tools/atlas/validate.h"
@@ -453,22 +454,16 @@ TEST_F(BrokenData, MissingFilesAreFaultsOfTheirOwn) {
 class SourceCopy : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zrv-atlas-src-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
     std::error_code ec;
     fs::copy(std::string(ZRV_SOURCE_DIR) + "/data/src", root_ + "/src", fs::copy_options::recursive,
              ec);
     ASSERT_FALSE(ec) << ec.message();
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::string src() const { return root_ + "/src"; }
   std::string out() const { return root_ + "/out"; }
 
-  std::string root_;
+  zrv::test::TempDir temp_{"atlas-src"};
+  std::string root_ = temp_.path().string();
 };
 
 TEST_F(SourceCopy, EachMissingSourceIsNamedAndNothingIsWritten) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "support/temp_dir.h"
 #include "support/zrv_run.h"
 
 namespace {
@@ -22,20 +23,12 @@ namespace fs = std::filesystem;
 using Result = zrv::test::RunResult;
 using zrv::test::Lines;
 
-std::string ReadFile(const fs::path& path) { return zrv::test::ReadText(path); }
+std::string ReadFile(const fs::path& path) {
+  return zrv::test::ReadText(path);
+}
 
 class ChainTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/zrv-chain-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   Result Spawn(const std::vector<std::string>& argv, const char* machine_env) {
     return zrv::test::Spawn(argv, machine_env, dir_);
   }
@@ -51,7 +44,8 @@ class ChainTest : public ::testing::Test {
     return Spawn(argv, nullptr);
   }
 
-  fs::path dir_;
+  zrv::test::TempDir temp_{"chain"};
+  fs::path dir_ = temp_.path();
 };
 
 // The tick count a program printed ("ZRV31 ticks 123").

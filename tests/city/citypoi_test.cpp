@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/runtime/files.h"
 #include "support/filelayer.h"
+#include "support/temp_dir.h"
 
 namespace zrv::city::test {
 namespace {
@@ -37,9 +39,8 @@ class PoiFiles : public CityScreen {
     CityScreen::SetUp();
     // The point files go to a user folder of the test's own (a case that starts again takes a
     // fresh one).
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    char templ[] = "/tmp/zrv-poi-XXXXXX";
-    dir_ = mkdtemp(templ);
+    temp_.emplace("poi");
+    dir_ = temp_->path();
     std::filesystem::create_directories(dir_ / "user");
     std::filesystem::create_directories(dir_ / "data");
     machine::Config& config = m().header.config;
@@ -53,9 +54,9 @@ class PoiFiles : public CityScreen {
   }
   void TearDown() override {
     CityScreen::TearDown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    temp_.reset();
   }
+  std::optional<::zrv::test::TempDir> temp_;
   std::filesystem::path dir_;
 
   // Writes `points` as a point file, `extra` bytes of one more record behind them.

@@ -105,6 +105,11 @@ TEST_F(SystemFaults, ScriptsAndOptionsThatCannotDoWhatTheySayFail) {
        {},
        kStatusUsage,
        {"script.txt:1: inject dos bogus: unknown error 'bogus'"}},
+      {"a printer state that does not exist",
+       "printer bogus\n",
+       {},
+       kStatusUsage,
+       {"script.txt:1: printer: unknown state 'bogus'"}},
       {"a run without input while a program waits for a key",
        "",
        {"--adapter", "hercules"},
@@ -159,17 +164,43 @@ TEST_F(SystemFaults, AHandOverToAMissingProgramIsMarkedInTheLog) {
 TEST_F(SystemFaults, MachineFileGoesOnlyWhereThereIsNoneOrAnEarlierOne) {
   const fs::path notes = dir_.path() / "notes.txt";
   std::ofstream(notes) << "notes\n";
-  RunResult r = Run("", {"--machine", notes.string()});
-  EXPECT_EQ(r.status, kStatusUsage);
-  EXPECT_TRUE(Has(r.err, notes.string() + " is not a machine file")) << r.err;
+  const fs::path link = dir_.path() / "link.zrv";
+  fs::create_symlink(notes, link);
+  // Shorter than a machine file's mark, and a file that begins like one only in part.
+  const fs::path tiny = dir_.path() / "tiny";
+  std::ofstream(tiny) << "Z";
+  fs::create_directories(dir_.path() / "a-folder");
+  struct Case {
+    fs::path file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {notes, " is not a machine file"},
+      {link, " is not a machine file"},
+      {tiny, " is not a machine file"},
+      {dir_.path() / "a-folder", "cannot open the machine file"},
+      {"/dev/null", " is not a machine file"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run("", {"--machine", c.file.string()});
+    EXPECT_EQ(r.status, kStatusUsage) << c.file;
+    EXPECT_TRUE(Has(r.err, c.message)) << c.file << ": " << r.err;
+    EXPECT_TRUE(Has(r.err, c.file.string())) << c.file << ": " << r.err;
+    EXPECT_FALSE(fs::exists(out() / "handover.log")) << c.file;
+  }
   EXPECT_EQ(ReadText(notes), "notes\n");
-  EXPECT_FALSE(fs::exists(out() / "handover.log"));
+  EXPECT_EQ(ReadText(tiny), "Z");
+  EXPECT_TRUE(fs::is_symlink(link));
 
+  // Nothing there, then the machine file of the first run, then an empty file.
   const fs::path machine = dir_.path() / "kept.zrv";
   for (int run = 0; run < 2; ++run) {
-    r = Run(kThroughWithEsc, {"--machine", machine.string()});
+    const RunResult r = Run(kThroughWithEsc, {"--machine", machine.string()});
     EXPECT_EQ(r.status, 0) << "run " << run << ": " << r.err;
   }
+  const fs::path empty = dir_.path() / "empty.zrv";
+  std::ofstream{empty};
+  EXPECT_EQ(Run(kThroughWithEsc, {"--machine", empty.string()}).status, 0);
 }
 
 // One zrv runs on a user folder; a second is refused, naming the folder and the first. The first
@@ -271,13 +302,50 @@ TEST_F(SystemFaults, AReadOnlyUserFolderIsNamedAndTheSystemGoesOn) {
   EXPECT_EQ(HandOvers()[1], "ZRV31 ZRV32 121");
 }
 
+// A full disk: the user folder is a small memory file system, filled up, mounted in a mount
+// namespace of the run's own, so that nothing of it outlives the run.
+TEST_F(SystemFaults, AFullUserFolderIsNamedAndTheSystemGoesOn) {
+  if (geteuid() != 0 || !fs::exists("/usr/bin/unshare")) {
+    GTEST_SKIP() << "a file system of the test's own needs root and unshare";
+  }
+  fs::create_directories(user());
+  const std::string folder = "'" + user().string() + "'";
+  std::string command = "mount -t tmpfs -o size=64k tmpfs " + folder + " || exit 125; cat " +
+                        "/dev/zero >" + folder + "/fill 2>/dev/null; exec";
+  for (const std::string& a : Command(kThroughWithEsc, {"--max-wall", "60"}))
+    command += " '" + a + "'";
+  const RunResult r = zrv::test::Spawn(
+      {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", command},
+      nullptr, dir_.path());
+  if (r.status == 125 || Has(r.err, "unshare:")) GTEST_SKIP() << "cannot mount here: " << r.err;
+  EXPECT_TRUE(Has(
+      r.err, "the user folder " + user().string() + " cannot be written (No space left on device)"))
+      << r.err;
+  ASSERT_GE(HandOvers().size(), 2u) << r.err;
+  EXPECT_EQ(HandOvers()[1], "ZRV31 ZRV32 121");
+  EXPECT_FALSE(fs::exists(user() / "fill"));  // the full file system went with the run
+}
+
 TEST_F(SystemFaults, FolderNamesTooLongAreNamedBeforeAnythingIsMade) {
-  const std::string long_name = (dir_.path() / std::string(600, 'u')).string();
-  const RunResult r = Run("", {"--user", long_name});
-  EXPECT_EQ(r.status, kStatusUsage);
-  EXPECT_TRUE(Has(r.err, "the user folder name is too long")) << r.err;
-  EXPECT_TRUE(Has(r.err, long_name)) << r.err;
-  EXPECT_FALSE(fs::exists(out()));
+  const std::string part(200, 'u');
+  const std::string long_name = (dir_.path() / part / part / part).string();
+  const struct {
+    const char* option;
+    const char* folder;
+  } cases[] = {
+      {"--user", "user folder"},
+      {"--data", "data folder"},
+      {"--programs", "program folder"},
+      {"--out", "output folder"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run("", {c.option, long_name});
+    EXPECT_EQ(r.status, kStatusUsage) << c.option;
+    EXPECT_TRUE(Has(r.err, std::string("the ") + c.folder + " name is too long")) << r.err;
+    EXPECT_TRUE(Has(r.err, long_name)) << c.option << ": " << r.err;
+    EXPECT_FALSE(fs::exists(out())) << c.option;
+    EXPECT_FALSE(fs::exists(dir_.path() / part)) << c.option;
+  }
 }
 
 TEST_F(SystemFaults, SettingsTheSettingsScreenNeverWritesAreTakenAsDamaged) {

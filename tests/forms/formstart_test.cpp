@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "forms/formcfg.h"
 #include "platform/runtime/runtime.h"
@@ -88,16 +90,17 @@ TEST(StartFormLibrary, TheMessageBoxFollowsTheFormSettings) {
   SetMessageBoxSettingsSource(nullptr);
 }
 
-void StartOnAHerculesCardWithAKeyWaiting() {
+TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
+  // The machine is made before the fast death test's child is forked, so that its folder goes
+  // with the test and not with a child that ends without unwinding.
+  GTEST_FLAG_SET(death_test_style, "fast");
   const auto tm = MachineWith(machine::AdapterProfile::kHercules);
   tm->Key(0x1C, true);  // Enter
-  StartFormLibrary();
-}
-
-TEST(StartFormLibrary, HerculesCardWithoutItsDriverEndsAfterAKey) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(StartOnAHerculesCardWithAKeyWaiting(),
-              ::testing::ExitedWithCode(rt::kStatusRefused), "");
+  EXPECT_EXIT(StartFormLibrary(), ::testing::ExitedWithCode(rt::kStatusRefused), "");
+  // The child ended in the machine this test shares with it, saying why.
+  const machine::Header& h = tm->m().header;
+  EXPECT_EQ(std::string(h.end_message, strnlen(h.end_message, sizeof h.end_message)),
+            "the resident Hercules graphics driver is not loaded");
 }
 
 }  // namespace

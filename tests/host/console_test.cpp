@@ -11,13 +11,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host_test_support.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/machine.h"
+#include "platform/runtime/runtime.h"
+#include "support/temp_dir.h"
 
 namespace zrv::host {
 namespace {
@@ -242,9 +246,6 @@ class ConsoleWindowTest : public ::testing::Test {
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     ASSERT_FALSE(FindOnPath("xdotool").empty()) << "xdotool is not installed";
-    char templ[] = "/tmp/zrv-console-test-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
     // Xvfb picks a free display and writes its number to the pipe once it takes clients.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -287,16 +288,25 @@ class ConsoleWindowTest : public ::testing::Test {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
     }
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
-  void StartZrv() {
-    const std::string programs = std::string(ZRV_TEST_BIN_DIR) + "/host/programs";
-    zrv_ = test::Start({std::string(ZRV_PROGRAM_DIR) + "/zrv", "--programs", programs, "--user",
-                        (dir_ / "user").string(), "--machine", machine_path().string()},
-                       dir_ / "stdout.txt", dir_ / "stderr.txt",
-                       {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"});
+  // zrv in a window on the test's display, running the programs in `programs` (the picture
+  // program unless named).
+  void StartZrv(std::string programs = std::string(ZRV_TEST_BIN_DIR) + "/host/programs",
+                const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {std::string(ZRV_PROGRAM_DIR) + "/zrv",
+                                     "--programs",
+                                     std::move(programs),
+                                     "--user",
+                                     (dir_ / "user").string(),
+                                     "--machine",
+                                     machine_path().string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    zrv_ = test::Start(
+        argv, dir_ / "stdout.txt", dir_ / "stderr.txt",
+        // The leak checker of sanitizer builds keeps its summary to itself, so
+        // that the terminal shows only what zrv says.
+        {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=print_suppressions=0"});
   }
 
   fs::path machine_path() const { return dir_ / "machine.zrv"; }
@@ -389,7 +399,92 @@ class ConsoleWindowTest : public ::testing::Test {
     return wrong;
   }
 
-  fs::path dir_;
+  // zrv loses its display: `cut` takes it away once the program runs. zrv ends, and the program
+  // with it within a second.
+  // Screenshots until the window shows the end bar (dark blue, across the window's width at
+  // the foot of the screen); the rows of the window it takes, or {-1, -1}.
+  std::pair<int, int> WaitForEndBar(const WindowGeometry& g, test::Ppm& ppm) const {
+    const fs::path shot = dir_ / "end.ppm";
+    const int64_t until = NowMs() + 10000;
+    while (NowMs() < until) {
+      Sleep(100);
+      Shell(display_, std::string(ZRV_TEST_BIN_DIR) + "/host/xprobe shot " + shot.string());
+      if (!test::ReadPpm(shot, ppm)) continue;
+      int first = -1, last = -1;
+      for (int y = 0; y < g.height && g.y + y < ppm.height; ++y) {
+        const vga::Rgb left = ppm.At(g.x + 2, g.y + y), right = ppm.At(g.x + g.width - 3, g.y + y);
+        if (test::SameRgb(left, kBar) && test::SameRgb(right, kBar)) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+      if (first >= 0) {
+        // ZRV_KEEP_SHOT=FILE keeps the screenshot with the bar, to look at.
+        if (const char* keep = std::getenv("ZRV_KEEP_SHOT")) {
+          fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+        }
+        return {first, last};
+      }
+    }
+    return {-1, -1};
+  }
+
+  // Pixels of colour `rgb` in rows first..last of the window.
+  static int CountIn(const WindowGeometry& g, const test::Ppm& ppm, int first, int last,
+                     vga::Rgb rgb) {
+    int count = 0;
+    for (int y = std::max(first, 0); y <= last; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        if (test::SameRgb(ppm.At(g.x + x, g.y + y), rgb)) ++count;
+      }
+    }
+    return count;
+  }
+
+  static constexpr vga::Rgb kWhite{255, 255, 255};
+
+  // After a key, zrv ends; its status.
+  int StatusAfterAKey() {
+    Shell(display_, "xdotool key space");
+    int wstatus = 0;
+    pid_t r = 0;
+    const int64_t until = NowMs() + 10000;
+    while ((r = waitpid(zrv_, &wstatus, WNOHANG)) == 0 && NowMs() < until) Sleep(20);
+    if (r != zrv_) return -1;
+    zrv_ = -1;
+    return test::ExitStatus(wstatus);
+  }
+
+  static constexpr vga::Rgb kBar{0, 0, 0x80};
+
+  void ExpectTheProgramEndsWithItsDisplay(const std::function<void(long window)>& cut) {
+    StartZrv();
+    ASSERT_TRUE(WaitForLine("ready"));
+    const long window = FindWindow().id;
+    ASSERT_NE(window, 0);
+    const std::string children = test::ReadWholeFile("/proc/" + std::to_string(zrv_) + "/task/" +
+                                                     std::to_string(zrv_) + "/children");
+    const pid_t program = std::atoi(children.c_str());
+    ASSERT_GT(program, 0);
+    cut(window);
+    int wstatus = 0;
+    pid_t r = 0;
+    const int64_t until = NowMs() + 5000;
+    while ((r = waitpid(zrv_, &wstatus, WNOHANG)) == 0 && NowMs() < until) Sleep(10);
+    ASSERT_EQ(r, zrv_) << "zrv did not end without its display";
+    zrv_ = -1;
+    const int64_t ended = NowMs();
+    auto gone = [&] {
+      const std::string stat = test::ReadWholeFile("/proc/" + std::to_string(program) + "/stat");
+      const size_t close = stat.rfind(')');
+      return stat.empty() || (close != std::string::npos && stat[close + 2] == 'Z');
+    };
+    while (!gone() && NowMs() - ended < 1000) Sleep(5);
+    EXPECT_TRUE(gone()) << "the program outlived zrv by a second";
+  }
+
+  test::TempDir temp_{"console"};
+  fs::path dir_ = temp_.path();
   std::string display_;
   pid_t xvfb_ = -1;
   pid_t zrv_ = -1;
@@ -463,6 +558,11 @@ TEST_F(ConsoleWindowTest, ShowsThePictureAndCursorTakesInputAndClosesTheSystem) 
   Shell(display_, "xdotool key Pause");
   EXPECT_EQ(title_says_offline(false), "");
 
+  // A beep on a machine without a sound device is silent, on the terminal too.
+  Shell(display_, "xdotool key b");
+  EXPECT_TRUE(WaitForLine("beep")) << Said();
+  Sleep(300);  // the console looks at the beep count at its next refresh
+
   // Closing the window ends the system in order, and zrv with it.
   Shell(display_, std::string(ZRV_TEST_BIN_DIR) + "/host/xprobe close " + std::to_string(g.id));
   int wstatus = 0;
@@ -472,6 +572,63 @@ TEST_F(ConsoleWindowTest, ShowsThePictureAndCursorTakesInputAndClosesTheSystem) 
   ASSERT_EQ(r, zrv_) << "zrv did not end after its window was closed";
   zrv_ = -1;
   EXPECT_EQ(test::ExitStatus(wstatus), 0) << Errors();
+  EXPECT_EQ(Errors(), "");
+}
+
+// A system that ends by itself keeps its last screen with a bar that says how it ended, until a
+// key; zrv then ends with the system's status.
+TEST_F(ConsoleWindowTest, EndOfTheSystemKeepsTheLastScreenWithABarUntilAKey) {
+  StartZrv();
+  ASSERT_TRUE(WaitForLine("ready")) << Errors();
+  const WindowGeometry g = FindWindow();
+  ASSERT_NE(g.id, 0) << Errors();
+  std::string detail;
+  ASSERT_EQ(CompareWhenDrawn(g, 2, detail), 0) << detail;
+  Shell(display_, "xdotool key q");
+
+  // The bar lies over the foot of the screen, dark blue with white text; above it the picture
+  // stays as it was.
+  test::Ppm ppm;
+  const auto [first, last] = WaitForEndBar(g, ppm);
+  ASSERT_GE(first, 0) << "no end bar; " << Errors();
+  EXPECT_EQ(last, 2 * 480 - 1);
+  EXPECT_GT(CountIn(g, ppm, first, last, kWhite), 200) << "the bar holds no text";
+  EXPECT_TRUE(test::SameRgb(ppm.At(g.x + 2 * 20, g.y + 2 * 20), test::kPicturePalette[0]));
+  EXPECT_TRUE(test::SameRgb(ppm.At(g.x + 2 * 600, g.y + 2 * 420), test::kPicturePalette[9]));
+  int wstatus = 0;
+  EXPECT_EQ(waitpid(zrv_, &wstatus, WNOHANG), 0) << "zrv did not wait for a key";
+  EXPECT_EQ(StatusAfterAKey(), 1) << Errors();
+}
+
+// The real launcher refusing to start (no mouse): its message stays on the screen under the
+// bar until a key, and zrv ends with the refusal's status.
+TEST_F(ConsoleWindowTest, ARefusalToStartStaysOnTheScreenAndEndsZrvWithItsStatus) {
+  StartZrv(ZRV_PROGRAM_DIR, {"--mouse", "absent"});
+  const WindowGeometry g = FindWindow();
+  ASSERT_NE(g.id, 0) << Errors();
+  test::Ppm ppm;
+  const auto [first, last] = WaitForEndBar(g, ppm);
+  ASSERT_GE(first, 0) << "no end bar; " << Errors();
+  EXPECT_GT(CountIn(g, ppm, first, last, kWhite), 200) << "the bar holds no text";
+  // The message in light grey on the text screen above it.
+  EXPECT_GT(CountIn(g, ppm, 0, first - 1, {0xAA, 0xAA, 0xAA}), 200) << "the message is gone";
+  EXPECT_NE(Said().find("***  Mouse not present  ***"), std::string::npos) << Said();
+  int wstatus = 0;
+  EXPECT_EQ(waitpid(zrv_, &wstatus, WNOHANG), 0) << "zrv did not wait for a key";
+  EXPECT_EQ(StatusAfterAKey(), rt::kStatusRefused) << Errors();
+}
+
+TEST_F(ConsoleWindowTest, AProgramDoesNotOutliveTheDisplay) {
+  ExpectTheProgramEndsWithItsDisplay([this](long) {
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+  });
+}
+
+TEST_F(ConsoleWindowTest, AProgramDoesNotOutliveAWindowKilledFromOutside) {
+  ExpectTheProgramEndsWithItsDisplay(
+      [this](long window) { Shell(display_, "xdotool windowkill " + std::to_string(window)); });
 }
 
 }  // namespace

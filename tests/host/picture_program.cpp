@@ -9,7 +9,8 @@
 //
 // Lines printed: "ready" once drawn, "mouse X Y B" when the driver's position or buttons
 // change, "key C" for each key read. Key 'w' makes the program move the cursor to (500, 100)
-// itself, so that the console's host pointer must follow.
+// itself, so that the console's host pointer must follow; key 'b' beeps and prints "beep"; key 'q'
+// ends the system with status 1.
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/hw.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/sound.h"
 #include "platform/screenshot/screenshot.h"
 #include "platform/vga/vga.h"
 
@@ -94,6 +96,12 @@ int main() {
     if (const auto key = zrv::keyboard::ReadKey()) {
       Say("key %c", key->character);
       if (key->character == 'w') Int(0x33, 0x0004, 0, 500, 100);
+      if (key->character == 'b') {
+        zrv::rt::Beep();
+        Say("beep");
+      }
+      // 'q' ends the system by itself, as a program that refuses to go on would.
+      if (key->character == 'q') zrv::rt::End(1, "the picture program was asked to stop");
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "host/screen_text.h"
 #include "host_test_support.h"
 #include "platform/machine/hw.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace zrv {
@@ -34,16 +35,6 @@ uint8_t Pattern(int x, int y) {
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/zrv-shot-test-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   // Mode 12h with the pattern drawn, palette register 3 showing DAC 3Fh and DAC 5 changed.
   void DrawPattern() {
     Int10(0x0012);
@@ -61,7 +52,8 @@ class ScreenshotTest : public ::testing::Test {
   }
 
   test::TestMachine machine_;
-  fs::path dir_;
+  test::TempDir temp_{"shot"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(ScreenshotTest, GraphicsPictureKeepsColourNumbersAndTheShownPalette) {

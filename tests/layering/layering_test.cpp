@@ -1,4 +1,5 @@
 #include "layering/layering.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +16,8 @@ namespace fs = std::filesystem;
 std::string Describe(const std::vector<LayerViolation>& found) {
   std::string text;
   for (const LayerViolation& v : found) {
-    text += v.file + ":" + std::to_string(v.line) + ": includes " + v.included + " (" + v.rule +
-            ")\n";
+    text +=
+        v.file + ":" + std::to_string(v.line) + ": includes " + v.included + " (" + v.rule + ")\n";
   }
   return text;
 }
@@ -33,19 +34,13 @@ TEST(Layering, EveryFolderOfSourcesHasAReadme) {
 
 class LayeringOfAHandMadeTree : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/zrv-layers-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    root_ = templ;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   void Write(const std::string& file, const std::string& include_line) {
     fs::create_directories((root_ / file).parent_path());
     std::ofstream(root_ / file) << "// a file\n\n" << include_line << "\n";
   }
 
-  fs::path root_;
+  zrv::test::TempDir temp_{"layers"};
+  fs::path root_ = temp_.path();
 };
 
 // Each rule on the smallest tree that breaks it, beside includes the same rule allows.

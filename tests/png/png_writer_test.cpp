@@ -1,4 +1,5 @@
 #include "platform/png/png_writer.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,13 +17,8 @@ namespace fs = std::filesystem;
 
 class PngWriter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/zrv-png-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  zrv::test::TempDir temp_{"png"};
+  fs::path dir_ = temp_.path();
 };
 
 std::array<Rgb8, 16> Palette() {

@@ -15,6 +15,7 @@
 #include "platform/printer/printer.h"
 #include "support/drive.h"
 #include "support/printdump.h"
+#include "support/temp_dir.h"
 #include "support/zrv_run.h"
 
 namespace zrv::print {

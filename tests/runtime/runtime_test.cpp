@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace zrv::rt {
@@ -44,9 +45,8 @@ TEST(ExitList, NewProgramStartsWithAnEmptyList) {
 }
 
 TEST(FindProgram, MatchesTheEntryWithoutCaseExtensionOrBlanks) {
-  char templ[] = "/tmp/zrv-find-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  const fs::path dir = templ;
+  const test::TempDir temp("find");
+  const fs::path& dir = temp.path();
   for (const char* name : {"ZRV32", "zrv37", "ZRV99", "ZRV", "zrv"}) {
     std::ofstream(dir / name) << "x";
     fs::permissions(dir / name, fs::perms::owner_all);
@@ -67,7 +67,6 @@ TEST(FindProgram, MatchesTheEntryWithoutCaseExtensionOrBlanks) {
     const std::string path = FindProgram(dir.string(), c.entry);
     EXPECT_EQ(path, c.found == nullptr ? std::string() : (dir / c.found).string()) << c.entry;
   }
-  fs::remove_all(dir);
 }
 
 TEST(CommandTail, IsUpperCasedWithoutLeadingBlanks) {

@@ -15,6 +15,7 @@
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/sound.h"
 #include "platform/vga/vga.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace zrv::rt {
@@ -234,9 +235,8 @@ TEST_F(GraphicsText, ClsOfTheViewportKeepsTheRestAndTheCursor) {
 }
 
 TEST(Beep, CountsAndLogsInHeadlessRuns) {
-  char templ[] = "/tmp/zrv-beep-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  const std::string out = templ;
+  const test::TempDir temp("beep");
+  const std::string out = temp.path().string();
   std::ofstream(out + "/beep.log") << "left from an earlier run\n";
   std::string expected;
   {
@@ -256,7 +256,6 @@ TEST(Beep, CountsAndLogsInHeadlessRuns) {
   std::stringstream text;
   text << log.rdbuf();
   EXPECT_EQ(text.str(), expected);
-  std::filesystem::remove_all(out);
 
   // An interactive run only counts; the console sounds the tone.
   test::TestMachine tm;

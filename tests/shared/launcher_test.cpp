@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/runtime.h"
 #include "shared/shared_state.h"
 #include "support/drive.h"
 
@@ -93,23 +94,50 @@ TEST_F(LauncherFiles, GlyphsFillRowsOneOnAndLeaveRowAndColumnZero) {
   test::Drive::WriteHost(drive_.data() / "zrv31.dta", GlyphFile(1240));
   LoadLabelGlyphs();
   const SharedStateBlock& s = SharedState;
-  EXPECT_EQ(s.GlyphsUpper(1, 1), 1);        // A, first number
-  EXPECT_EQ(s.GlyphsUpper(26, 20), 2520);   // Z, glyph 25
-  EXPECT_EQ(s.GlyphsDigit(1, 1), 2601);     // 0, glyph 26
-  EXPECT_EQ(s.GlyphsDigit(10, 11), 3511);   // 9, glyph 35
-  EXPECT_EQ(s.GlyphsLower(1, 10), 3610);    // a, glyph 36
-  EXPECT_EQ(s.GlyphsLower(26, 20), 6120);   // z, glyph 61
+  EXPECT_EQ(s.GlyphsUpper(1, 1), 1);       // A, first number
+  EXPECT_EQ(s.GlyphsUpper(26, 20), 2520);  // Z, glyph 25
+  EXPECT_EQ(s.GlyphsDigit(1, 1), 2601);    // 0, glyph 26
+  EXPECT_EQ(s.GlyphsDigit(10, 11), 3511);  // 9, glyph 35
+  EXPECT_EQ(s.GlyphsLower(1, 10), 3610);   // a, glyph 36
+  EXPECT_EQ(s.GlyphsLower(26, 20), 6120);  // z, glyph 61
   for (int c = 0; c <= 20; ++c) EXPECT_EQ(s.GlyphsUpper(0, c), 0);
   for (int r = 0; r <= 26; ++r) EXPECT_EQ(s.GlyphsLower(r, 0), 0);
 }
 
-void LoadMissing() { LoadLabelGlyphs(); }
+void LoadMissing() {
+  LoadLabelGlyphs();
+}
+
+// The text screen as rows of 80 characters, one a line.
+std::string TextScreen(const machine::Machine& m) {
+  std::string text;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      text.push_back(static_cast<char>(m.vga.text_memory[2 * (row * 80 + column)]));
+    }
+    text.push_back('\n');
+  }
+  return text;
+}
 
 TEST_F(LauncherFiles, MissingOrShortGlyphFileStopsTheSystemWithAMessage) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(LoadMissing(), ::testing::ExitedWithCode(1), "");
-  test::Drive::WriteHost(drive_.data() / "ZRV31.DTA", GlyphFile(1239));
-  EXPECT_EXIT(LoadMissing(), ::testing::ExitedWithCode(1), "");
+  // The child of a fast death test shares the drive made here and the machine's display
+  // memory, so nothing is left behind and its message can be read back.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  struct Case {
+    int numbers;  // -1: no file
+    const char* message;
+  };
+  const Case cases[] = {
+      {-1, "***  The label glyph file ZRV31.DTA is missing  ***"},
+      {1239, "***  The label glyph file ZRV31.DTA is too short  ***"},
+  };
+  for (const Case& c : cases) {
+    if (c.numbers >= 0) test::Drive::WriteHost(drive_.data() / "ZRV31.DTA", GlyphFile(c.numbers));
+    EXPECT_EXIT(LoadMissing(), ::testing::ExitedWithCode(rt::kStatusRefused), "");
+    EXPECT_NE(TextScreen(drive_.machine().m()).find(c.message), std::string::npos)
+        << TextScreen(drive_.machine().m());
+  }
 }
 
 TEST_F(LauncherFiles, MouseCheckSetsRatioAndCursors) {

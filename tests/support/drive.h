@@ -14,15 +14,14 @@
 #include <string>
 
 #include "platform/machine/hw.h"
+#include "support/temp_dir.h"
 #include "support/test_machine.h"
 
 namespace zrv::test {
 
 class Drive {
  public:
-  Drive() {
-    char templ[] = "/tmp/zrv-drive-XXXXXX";
-    root_ = mkdtemp(templ);
+  Drive() : dir_("drive"), root_(dir_.path()) {
     std::filesystem::create_directories(root_ / "user");
     std::filesystem::create_directories(root_ / "data");
     std::filesystem::create_directories(root_ / "outside");
@@ -31,11 +30,7 @@ class Drive {
     std::strcpy(config.data_dir, data().c_str());
     machine_ = std::make_unique<TestMachine>(config);
   }
-  ~Drive() {
-    machine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  ~Drive() { machine_.reset(); }
   Drive(const Drive&) = delete;
   Drive& operator=(const Drive&) = delete;
 
@@ -70,6 +65,7 @@ class Drive {
   }
 
  private:
+  TempDir dir_;
   std::filesystem::path root_;
   std::unique_ptr<TestMachine> machine_;
 };

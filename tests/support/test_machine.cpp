@@ -11,11 +11,7 @@
 namespace zrv::test {
 
 TestMachine::TestMachine(const machine::Config& config, const char* program) {
-  char templ[] = "/tmp/zrv-test-XXXXXX";
-  const char* dir = mkdtemp(templ);
-  if (dir == nullptr) std::abort();
-  dir_ = dir;
-  path_ = dir_ + "/machine";
+  path_ = (dir_.path() / "machine").string();
   std::string why = machine::CreateFile(path_, config);
   if (why.empty()) why = machine::AttachPath(path_);
   if (!why.empty()) {
@@ -28,11 +24,11 @@ TestMachine::TestMachine(const machine::Config& config, const char* program) {
 
 TestMachine::~TestMachine() {
   machine::Detach();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
 }
 
-void TestMachine::Restart(const char* program) { rt::StartAttached(program); }
+void TestMachine::Restart(const char* program) {
+  rt::StartAttached(program);
+}
 
 void TestMachine::MoveMouse(int x, int y) {
   machine::HostEvent e{};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/machine/machine.h"
+#include "support/temp_dir.h"
 
 namespace zrv::test {
 
@@ -29,7 +30,7 @@ class TestMachine {
   void Key(uint8_t make, bool down, bool grey = false);
 
  private:
-  std::string dir_;
+  TempDir dir_{"machine"};
   std::string path_;
 };
 

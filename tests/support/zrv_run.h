@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "support/temp_dir.h"
 
 namespace zrv::test {
 
@@ -38,26 +39,6 @@ inline std::vector<std::string> Lines(const std::string& text) {
   }
   return lines;
 }
-
-// A temporary folder for one test, removed with it.
-class TempDir {
- public:
-  TempDir() {
-    char templ[] = "/tmp/zrv-run-XXXXXX";
-    if (mkdtemp(templ) == nullptr) std::abort();
-    path_ = templ;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Fills `folder` with links to the system's programs: each from `programs` when it is built
 // there, else its stand-in from `standins` (tests/standins) when there is one, so that a script
