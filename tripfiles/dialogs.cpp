@@ -224,16 +224,20 @@ std::string FailureText(const std::string& what, int error) {
 }
 
 // The working pair saved as NAME.TRP and NAME.TRI; 0 or the error of the copy that failed.
+// LastSavedTripName names the trip once both copies are made: a failed save leaves it as it was.
 int SaveWorkingPair(const std::string& name) {
   SharedStateBlock& s = SharedState;
   const std::string trip = name + std::string(kTripExtension);
+  if (const int e = CopyTripFile(FileName(FileEntry::kWorkingTripFile), trip); e != 0) return e;
+  const std::string working_itinerary = FileName(FileEntry::kWorkingItineraryFile);
+  if (FileExists(working_itinerary) != 0) {
+    const int e = CopyFileWords(working_itinerary, name + std::string(kItineraryExtension));
+    if (e != 0) return e;
+  }
   std::string padded = trip;
   padded.resize(kFileNameWidth, ' ');
   s.LastSavedTripName = padded;
-  if (const int e = CopyTripFile(FileName(FileEntry::kWorkingTripFile), trip); e != 0) return e;
-  const std::string working_itinerary = FileName(FileEntry::kWorkingItineraryFile);
-  if (FileExists(working_itinerary) == 0) return 0;
-  return CopyFileWords(working_itinerary, name + std::string(kItineraryExtension));
+  return 0;
 }
 
 void DeleteWorkingPair() {

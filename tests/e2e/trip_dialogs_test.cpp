@@ -3,6 +3,7 @@
 // what came back (code, shared values, whether the screen under the dialog is as drawn), and the
 // files of the user folder and of a folder beside it are checked.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -264,6 +265,35 @@ TEST_F(TripRun, RefusedWriteDuringASaveLosesNothing) {
   EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV34 241", "ZRV34 ZRV31 411"}));
   EXPECT_EQ(Read("ROME.TRP").size(), 2240u);
   EXPECT_EQ(Read("ROME.TRI").size(), 9114u);
+}
+
+// A full disk: the user folder is a small memory file system in a mount namespace of the run's
+// own, filled up to the room the starter's working pair takes. The save of a new trip's route
+// says the disk is full and the dialog stays; Esc then takes the new trip back with the route.
+TEST_F(TripRun, FullDiskDuringASaveKeepsTheRoute) {
+  if (geteuid() != 0 || !fs::exists("/usr/bin/unshare")) {
+    GTEST_SKIP() << "a file system of the test's own needs root and unshare";
+  }
+  const std::string folder = "'" + user().string() + "'";
+  // 16 pages of 4 KiB: SCENARIO.TXT takes 1, the working pair 1 and 3, the filler the rest.
+  std::string command = "mount -t tmpfs -o size=64k tmpfs " + folder + " || exit 125; printf '" +
+                        std::string("code 741\\nstate 1\\nmiles 120\\nworking 2\\n") +
+                        "zoom 2\\nwindow 2 0 0 3120 1850\\n' >" + folder +
+                        "/SCENARIO.TXT; head -c 45056 /dev/zero >" + folder + "/FILL.DAT; exec";
+  const std::string script = kWait + Keys({"F2"}) + kWait + Keys({"F2"}) + "type \"ROME\"\n" +
+                             Keys({"Enter"}) + "dump full\nkey Esc\n";
+  for (const std::string& a : Command(script, {"--max-wall", "60"})) command += " '" + a + "'";
+  const RunResult r = zrv::test::Spawn(
+      {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", command},
+      nullptr, dir_.path());
+  if (r.status == 125 || ::Has(r.err, "unshare:")) GTEST_SKIP() << "cannot mount here: " << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(StatusLine("full"),
+            " \x04\x04\x04 The trip could not be saved as ROME: the disk is full.");
+  EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV34 741", "ZRV34 ZRV32 -424"}));
+  // Nothing was saved: no name of a saved trip either.
+  EXPECT_TRUE(::Has(r.out, "ZRV32 state 1 file '' saved '' miles 120")) << r.out;
+  EXPECT_TRUE(::Has(r.out, "ZRV32 screen as drawn")) << r.out;
 }
 
 // Each typed name is taken (the pair saved under it) or refused with the beep and the error
