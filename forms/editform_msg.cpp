@@ -77,7 +77,9 @@ std::vector<Text> MessageBoxLines(const Text& text) {
   const int width = std::min(kMessageLineChars, length);
   // Positions are 1-based, as the breaking rule counts them; a position beyond the text reads
   // as no character.
-  const auto at = [&](int pos) { return pos >= 1 && pos <= length ? text[pos - 1] : '\0'; };
+  const auto at = [&](int pos) {
+    return pos >= 1 && pos <= length ? text[static_cast<size_t>(pos - 1)] : '\0';
+  };
   const auto piece = [&](int from, int to) {  // characters from..to, both included
     to = std::min(to, length);
     return to < from

@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (texts.PopulationText.size() < 10 || texts.ElevationText.size() < 9) __builtin_trap();
   for (int m = 1; m <= 12; ++m) {
     const city::MonthBars b = city::BarsOf(texts, m);
-    // Two characters hold at most -9 to 99 (109 for a high), 0.0 to 9.9 inches.
-    if (b.high_top < -30 || b.high_top > 300 || b.low_bottom < 80 || b.low_bottom > 320) __builtin_trap();
+    // Two characters hold -9 to 99 (to 109 for a high), 0.0 to 9.9 inches: a bar's top lies
+    // from y 72 to 308, its bottom from 92 to 308.
+    if (b.high_top < 72 || b.high_top > 308 || b.low_bottom < 92 || b.low_bottom > 308) __builtin_trap();
     if (b.rain_top < 320 || b.rain_top > 430) __builtin_trap();
   }
 

@@ -67,6 +67,7 @@ void StartupChecks() {
   LoadSettings();
   DeleteIfPresent(FileEntry::kWorkingTripFile);
   DeleteIfPresent(FileEntry::kWorkingItineraryFile);
+  DeleteIfPresent(FileEntry::kWorkFile);
   if (s.NextAction == kLauncherToStartup) TitleScreen();
   if (s.NextAction == kMapToExitScreen || s.NextAction == kSaveAndLeaveToExit) ExitScreen();
 }

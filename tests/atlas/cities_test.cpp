@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -227,8 +228,8 @@ TEST_F(CompiledCities, ThePointsOfTheTwinsAreOnTheirNeighboursMaps) {
   EXPECT_GT(ybor->PoiY, pier->PoiY);
 }
 
-// The street maps' own roads: each metro's beltway is on its map with its route label, and the
-// road table's faults name their line.
+// The street maps' own roads: each metro's beltway is on its map with its route label, no label
+// covers another, and the road table's faults name their line.
 TEST_F(CompiledCities, BeltwaysAreOnTheirMapsWithTheirLabels) {
   const struct {
     const char* city;
@@ -242,6 +243,23 @@ TEST_F(CompiledCities, BeltwaysAreOnTheirMapsWithTheirLabels) {
     for (size_t k = 0; k < records::CityRecord::kMapEntries; ++k)
       labelled |= r->CityMapX[k] == records::kCityLabelX - c.kind && r->CityMapY[k] == c.number;
     EXPECT_TRUE(labelled) << c.city << " has no label " << c.kind << " " << c.number;
+  }
+
+  // No label's background box covers another's on any map.
+  for (const records::CityRecord& r : data_->cities) {
+    std::vector<std::array<int, 4>> boxes;  // x1, x2, y1, y2 in list units
+    for (size_t k = 0; k + 1 < records::CityRecord::kMapEntries; ++k) {
+      if (r.CityMapX[k] == records::kCityListEndX) break;
+      if (r.CityMapX[k] > records::kCityLabelX) continue;
+      const int length = static_cast<int>(std::to_string(r.CityMapY[k]).size()) + 1;
+      const int x = r.CityMapX[k + 1], y = r.CityMapY[k + 1];
+      const std::array<int, 4> box{x - 2, x + 12 * length + 2, y + 17, y + 33};
+      for (const auto& b : boxes)
+        EXPECT_FALSE(box[0] <= b[1] && b[0] <= box[1] && box[2] <= b[3] && b[2] <= box[3])
+            << r.CityKey << ": a label at " << x << "," << y << " covers another";
+      boxes.push_back(box);
+      ++k;
+    }
   }
 
   const fs::path dir = fs::temp_directory_path() / ("zrv-roads-" + std::to_string(getpid()));

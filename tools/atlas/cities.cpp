@@ -448,6 +448,27 @@ void PlaceLabel(const std::string& segment_name, const std::vector<Point>& piece
                         static_cast<int16_t>(std::lround(std::clamp(end.y + 24.0, 40.0, 560.0)))};
 }
 
+// Whether the label of `d` would cover one of the labels placed before it (their background
+// boxes, in list units).
+bool LabelCovers(const LineDraft& d, const std::vector<LineDraft>& placed) {
+  const auto box = [](const LineDraft& l, double& x1, double& x2, double& y1, double& y2) {
+    const double length = static_cast<double>(std::to_string(l.label_kind->y).size() + 1);
+    x1 = l.label_at.x - 2;
+    x2 = l.label_at.x + 12 * length + 2;
+    y1 = l.label_at.y + 17;
+    y2 = l.label_at.y + 33;
+  };
+  double ax1 = 0, ax2 = 0, ay1 = 0, ay2 = 0;
+  box(d, ax1, ax2, ay1, ay2);
+  for (const LineDraft& e : placed) {
+    if (!e.label_kind) continue;
+    double bx1 = 0, bx2 = 0, by1 = 0, by2 = 0;
+    box(e, bx1, bx2, by1, by2);
+    if (ax1 <= bx2 && bx1 <= ax2 && ay1 <= by2 && by1 <= ay2) return true;
+  }
+  return false;
+}
+
 MapGeometry Geometry(const Sources& sources, const std::vector<CityRoad>& roads,
                      const CityFrame& frame, bool sea) {
   MapGeometry g;
@@ -507,7 +528,14 @@ MapGeometry Geometry(const Sources& sources, const std::vector<CityRoad>& roads,
                                 : (!name.empty() && name.back() == 'U' ? kUsHighwayColour
                                                                        : kStateRoadColour),
                   {}, std::nullopt, {}};
-      PlaceLabel(name, piece, d);
+      // A label goes by the piece's end; one that would cover another goes by its start or a
+      // vertex along it instead, or is left out.
+      const size_t n = piece.size();
+      for (const size_t at : {n - 1, size_t{0}, n / 2, n / 4, 3 * n / 4}) {
+        PlaceLabel(name, {piece[at]}, d);
+        if (!d.label_kind || !LabelCovers(d, g.lines_raw)) break;
+        d.label_kind.reset();
+      }
       g.lines_raw.push_back(d);
       g.line_points.push_back(piece);
     }

@@ -1,0 +1,273 @@
+// The map program's drawing and searches on the shipped data (the build's data folder):
+//
+//   BM_RedrawMapLevel2      RedrawMap of the level-2 window a click at (410, 200) gives over the
+//                           Midwest, every layer, highway, marker and label
+//   BM_RedrawMapLevel3      RedrawMap of the level-3 window a click at (320, 250) then gives, with
+//                           the highway number labels
+//   BM_MapSetUpFull         the full set-up of an entry with 121: mode, palette, the national
+//                           picture, the state abbreviations and the national highways, prompt
+//   BM_LocationHitMiss      LocationHit at level 3 at a point with no location: the whole
+//                           location database read
+//   BM_HighwayHitMiss       HighwayHit at level 3 over ZRV32.IDX at a point on no highway
+//   BM_ZoomInConfirm        a zoom in from the confirming click to the finished redraw: the
+//                           level-2 window of the centred box stored, set and drawn
+//   BM_TripMenuRoundTrip    the trip button at level 2 and back: the map hands over to the
+//                           dispatcher, which starts the trip manager (its stand-in while it is
+//                           not built), which hands back to the map, whose prompt is drawn; the
+//                           wall time of a headless run with 20 round trips less that of a run
+//                           without, per round trip
+//
+// Run: build/ci-release/bench/zrv_bench_map (the data folder is compiled with the build).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "map/layers.h"
+#include "map/mapfiles.h"
+#include "map/mapprog.h"
+#include "map/mapstate.h"
+#include "map/picking.h"
+#include "map/zoom.h"
+#include "platform/machine/machine.h"
+#include "platform/runtime/graphics.h"
+#include "platform/runtime/runtime.h"
+#include "shared/file_names.h"
+#include "shared/handover.h"
+#include "shared/next_action.h"
+#include "shared/shared_state.h"
+#include "support/mouse.h"
+#include "support/planar.h"
+
+namespace {
+
+using zrv::SharedState;
+namespace map = zrv::map;
+
+// A machine whose data folder is the build's compiled data, in mode 12h with the mouse reset,
+// and SharedState as the launcher and the start-up program leave it.
+class MapDrive {
+ public:
+  bool Start(benchmark::State& state) {
+    if (!user_.Create("map")) {
+      state.SkipWithError("cannot create a temporary folder");
+      return false;
+    }
+    zrv::machine::Config c = zrv::machine::DefaultConfig();
+    std::snprintf(c.data_dir, sizeof c.data_dir, "%s", ZRV_DATA_DIR);
+    std::snprintf(c.user_dir, sizeof c.user_dir, "%s", user_.path().c_str());
+    c.headless = 1;
+    if (!machine_.Create(c)) {
+      state.SkipWithError(machine_.error().c_str());
+      return false;
+    }
+    zrv::rt::StartAttached("ZRV32");
+    zrv::rt::Screen(12);
+    zrv::ResetVgaRegisters();
+    int16_t present = 0;
+    zrv::MouseReset(present);
+    SharedState = zrv::SharedStateBlock{};
+    for (int e = 1; e <= zrv::kFileEntryCount; ++e) {
+      std::string name = zrv::ShippedFileName(e);
+      name.resize(zrv::kFileNameWidth, ' ');
+      SharedState.FileNameTable(e) = name;
+    }
+    SharedState.ClickPollTicks = 5;
+    SharedState.OptionFlags = "YYD";
+    SharedState.MousePresent = 1;
+    FillGlyphs();
+    map::ResetMapModule();
+    map::MapStartSteps();
+    zrv::rt::View(zrv::kMapViewX1, zrv::kMapViewY1, zrv::kMapViewX2, zrv::kMapViewY2);
+    return true;
+  }
+
+  // The level-2 window of a click at (410, 200), then the level-3 window of (320, 250).
+  static map::ZoomRect Window(int level) {
+    SharedState.MapWindowX1 = map::kNationalExtent.x1;
+    SharedState.MapWindowY1 = map::kNationalExtent.y1;
+    SharedState.MapWindowWidth = static_cast<int16_t>(map::kNationalExtent.x2 - map::kNationalExtent.x1);
+    SharedState.MapWindowHeight = static_cast<int16_t>(map::kNationalExtent.y2 - map::kNationalExtent.y1);
+    int16_t bx = 0, by = 0;
+    map::PlaceZoomBox(410, 200, 200, 120, bx, by);
+    map::ZoomRect r = map::ZoomBoxWindow(bx, by, 200, 120);
+    if (level == 2) return r;
+    SharedState.MapWindowX1 = r.x1;
+    SharedState.MapWindowY1 = r.y1;
+    SharedState.MapWindowWidth = static_cast<int16_t>(r.x2 - r.x1);
+    SharedState.MapWindowHeight = static_cast<int16_t>(r.y2 - r.y1);
+    map::PlaceZoomBox(320, 250, 250, 150, bx, by);
+    return map::ZoomBoxWindow(bx, by, 250, 150);
+  }
+
+  // A data file the map could not read makes the figures meaningless.
+  static void CheckFiles(benchmark::State& state) {
+    const std::string fault = map::TakeFileFault();
+    if (!fault.empty()) state.SkipWithError(("cannot read " + fault).c_str());
+  }
+
+  static void Enter(int level) {
+    const map::ZoomRect r = Window(level);
+    SharedState.ZoomLevel = static_cast<int16_t>(level);
+    zrv::rt::WindowScreen(r.x1, r.y1, r.x2, r.y2);
+  }
+
+ private:
+  // Glyphs of 8 x 7 pixels for the highway number labels, in the GET/PUT layout.
+  static void FillGlyphs() {
+    auto fill = [](zrv::GlyphTable& t, int16_t rows) {
+      t.Dim(0, rows, 0, 20);
+      for (int r = 1; r <= rows; ++r) {
+        t(r, 1) = 8;
+        t(r, 2) = 7;
+        for (int k = 0; k < 7; ++k) t(r, 3 + 2 * k) = 0x1818;
+      }
+    };
+    fill(SharedState.GlyphsUpper, 26);
+    fill(SharedState.GlyphsDigit, 10);
+    fill(SharedState.GlyphsLower, 26);
+  }
+
+  zrv::bench::TempFolder user_;
+  zrv::bench::ScratchMachine machine_;
+};
+
+void Redraw(benchmark::State& state, int level) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  const map::ZoomRect r = MapDrive::Window(level);
+  MapDrive::Enter(level);
+  for (auto _ : state) map::RedrawMap(r.x1, r.y1, r.x2, r.y2, static_cast<int16_t>(level));
+  MapDrive::CheckFiles(state);
+}
+
+void BM_RedrawMapLevel2(benchmark::State& state) {
+  Redraw(state, 2);
+}
+BENCHMARK(BM_RedrawMapLevel2)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawMapLevel3(benchmark::State& state) {
+  Redraw(state, 3);
+}
+BENCHMARK(BM_RedrawMapLevel3)->Unit(benchmark::kMillisecond);
+
+void BM_MapSetUpFull(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  SharedState.ZoomLevel = 1;
+  for (auto _ : state) {
+    SharedState.NextAction = zrv::kTitleToMap;
+    map::MapSetUp();
+  }
+}
+BENCHMARK(BM_MapSetUpFull)->Unit(benchmark::kMillisecond);
+
+void BM_LocationHitMiss(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  MapDrive::Enter(3);
+  const std::string database = zrv::FileName(zrv::FileEntry::kLocationDatabase);
+  std::string code, name;
+  for (auto _ : state) {
+    // The middle of Lake Michigan: no location within the level's reach.
+    int16_t x = 1180, y = -470, kind = -1;
+    map::LocationHit(database, x, y, code, name, kind);
+    if (kind != 0) state.SkipWithError("the point hit a location");
+  }
+}
+BENCHMARK(BM_LocationHitMiss)->Unit(benchmark::kMicrosecond);
+
+void BM_HighwayHitMiss(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  MapDrive::Enter(3);
+  const std::string segments = zrv::FileName(zrv::FileEntry::kHighwaySegmentFile);
+  const std::string links = zrv::FileName(zrv::FileEntry::kLinkIndexLevel3);
+  for (auto _ : state) {
+    int16_t x = 1180, y = -470, kind = 0;
+    map::HighwayHit(segments, links, x, y, kind);
+    if (kind != 0) state.SkipWithError("the point hit a highway");
+  }
+}
+BENCHMARK(BM_HighwayHitMiss)->Unit(benchmark::kMicrosecond);
+
+void BM_ZoomInConfirm(benchmark::State& state) {
+  MapDrive drive;
+  if (!drive.Start(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MapDrive::Window(2);  // the national window the box is placed over
+    SharedState.ZoomLevel = 2;
+    map::Map.ZoomBoxWidth = 200;
+    map::Map.ZoomBoxHeight = 120;
+    state.ResumeTiming();
+    map::ApplyZoomBox(310, 140);
+  }
+}
+BENCHMARK(BM_ZoomInConfirm)->Unit(benchmark::kMillisecond);
+
+// A headless run that zooms to level 2, makes `round_trips` trip-menu round trips and leaves.
+int RunRoundTrips(const std::filesystem::path& root, int round_trips, double& seconds) {
+  namespace fs = std::filesystem;
+  const fs::path script = root / ("trips" + std::to_string(round_trips) + ".txt");
+  {
+    std::ofstream s(script);
+    s << "wait program ZRV32\nwait ticks 20\nclick 182 50 left 10\nwait ticks 40\n"
+         "click 410 200 left 20\nwait ticks 40\nclick 410 200 right 20\nwait ticks 40\n";
+    for (int i = 0; i < round_trips; ++i)
+      s << "click 374 50 left 10\nwait handover -421\nwait program ZRV32\nwait ticks 40\n";
+    s << "click 30 50 left 10\nwait handover 211\n";
+  }
+  const fs::path out = root / "out";
+  std::error_code ec;
+  fs::remove_all(out, ec);
+  return zrv::bench::RunZrv({ZRV_COMMAND, "--headless", "--script", script.string(), "--out",
+                             out.string(), "--programs", (root / "programs").string(), "--data",
+                             ZRV_DATA_DIR},
+                            root, seconds);
+}
+
+void BM_TripMenuRoundTrip(benchmark::State& state) {
+  zrv::bench::TempFolder root;
+  if (!root.Create("trips")) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const auto programs = root.path() / "programs";
+  std::filesystem::create_directories(programs);
+  for (const char* name : {"ZRV", "ZRV31", "ZRV32", "ZRV34", "ZRV37"}) {
+    for (const std::filesystem::path from : {ZRV_PROGRAM_DIR, ZRV_STANDIN_DIR}) {
+      if (std::filesystem::exists(from / name)) {
+        std::filesystem::create_symlink(from / name, programs / name);
+        break;
+      }
+    }
+  }
+  constexpr int kRoundTrips = 20;
+  for (auto _ : state) {
+    double without = 0, with = 0;
+    const int a = RunRoundTrips(root.path(), 0, without);
+    const int b = RunRoundTrips(root.path(), kRoundTrips, with);
+    if (a != 0 || b != 0) {
+      state.SkipWithError(("zrv ended with status " + std::to_string(a != 0 ? a : b) + ": " +
+                           zrv::bench::ReadText(root.path() / "stderr.txt"))
+                              .c_str());
+      break;
+    }
+    state.SetIterationTime((with - without) / kRoundTrips);
+  }
+}
+BENCHMARK(BM_TripMenuRoundTrip)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
