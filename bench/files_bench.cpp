@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "bench/zrv_command.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/files.h"

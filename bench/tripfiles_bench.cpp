@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "bench/zrv_command.h"
 #include "platform/machine/machine.h"
 #include "platform/runtime/runtime.h"
 #include "shared/shared_state.h"
