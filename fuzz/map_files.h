@@ -63,6 +63,9 @@ class MapMachine {
       std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    // Each input is a fresh start of the drawing: the mouse polls of earlier inputs do not add
+    // up to a program that waits for input a headless run never gives.
+    machine::M().script.input_waiting = 0;
   }
 
   // The map viewport with a world window over the whole country.

@@ -3,18 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "map/backup.h"
 #include "map/mapfiles.h"
 #include "map/mapstate.h"
 #include "map/markers.h"
-#include "map/route.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/text.h"
 #include "shared/file_names.h"
 #include "shared/shared_state.h"
 #include "support/biostext.h"
-#include "support/mouse.h"
 
 namespace zrv::map {
 
@@ -210,8 +207,7 @@ void DrawHighways(const std::string& segment_file, const std::string& link_file)
   }
 }
 
-void RedrawMap(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t level) {
-  MouseHide();
+void DrawMapWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t level) {
   SetLabelBounds(x1, y1, x2, y2);
   rt::Cls(rt::ClsKind::kGraphicsViewport);
   const float cx = std::nearbyint(F(x1) + (F(x2) - F(x1)) / 2);
@@ -227,10 +223,7 @@ void RedrawMap(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t level) {
         SharedState.ZoomLevel == 2 ? FileEntry::kLinkIndexLevel2 : FileEntry::kLinkIndexLevel3;
     DrawHighways(FileName(FileEntry::kHighwaySegmentFile), FileName(links));
     DrawLocations();
-    if (Map.LastButton != 9) DrawRoute();
   }
-  MouseSetPosition(320, 80);
-  MouseShow();
 }
 
 // ---- State abbreviations ----------------------------------------------------------------------

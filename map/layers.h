@@ -48,6 +48,10 @@ void SetLabelBounds(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // highways, locations and, unless the backup is drawing, the route). Ends with the mouse at
 // (320, 80) and shown.
 void RedrawMap(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t level);
+// RedrawMap without the route and the mouse: the label bounds, the viewport cleared and filled
+// with the land colour, and the layers for `level`. The atlas compiler draws the national
+// picture and its previews with it, so they show what the program draws.
+void DrawMapWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t level);
 
 // One layer each.
 void DrawOutlines();

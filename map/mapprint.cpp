@@ -5,12 +5,12 @@
 #include "map/layers.h"
 #include "map/mapstate.h"
 #include "map/status.h"
-#include "shared/handover.h"
 #include "platform/runtime/errors.h"
 #include "platform/runtime/graphics.h"
 #include "platform/runtime/keys.h"
 #include "platform/runtime/lprint.h"
 #include "platform/runtime/sound.h"
+#include "shared/handover.h"
 #include "shared/shared_state.h"
 #include "support/printdump.h"
 
@@ -22,21 +22,7 @@ constexpr char kEscape = 27;
 
 bool g_given_up = false;
 
-rt::ErrorAction MapPrintErrorHandler(int number) {
-  if (!rt::IsPrinterError(number)) return rt::ErrorAction::kReport;
-  if (PrintErrorWantsRetry()) return rt::ErrorAction::kResume;
-  g_given_up = true;
-  return rt::ErrorAction::kResumeNext;
-}
-
-void DrawWindowInPrintColours(int16_t level) {
-  const SharedStateBlock& s = SharedState;
-  RedrawMap(s.ZoomWindowX1(level), s.ZoomWindowY1(level), s.ZoomWindowX2(level),
-            s.ZoomWindowY2(level), level);
-}
-
-}  // namespace
-
+// The beep, the printer error message and a key; true unless the key is Esc.
 bool PrintErrorWantsRetry() {
   rt::Beep();
   StatusText(Map.ErrorPrefix + " Printer error.  Ready printer, then press any key to continue." +
@@ -47,11 +33,27 @@ bool PrintErrorWantsRetry() {
   return !(key.size() == 1 && key[0] == kEscape);
 }
 
+rt::ErrorAction MapPrintErrorHandler(int number) {
+  if (!rt::IsPrinterError(number)) return rt::ErrorAction::kReport;
+  if (PrintErrorWantsRetry()) return rt::ErrorAction::kResume;
+  g_given_up = true;
+  return rt::ErrorAction::kResumeNext;
+}
+
+// The map of the level's stored window, in the colours PrintPending chooses.
+void RedrawLevelWindow(int16_t level) {
+  const SharedStateBlock& s = SharedState;
+  RedrawMap(s.ZoomWindowX1(level), s.ZoomWindowY1(level), s.ZoomWindowX2(level),
+            s.ZoomWindowY2(level), level);
+}
+
+}  // namespace
+
 void PrintButton() {
   SharedStateBlock& s = SharedState;
   const int16_t level = s.ZoomLevel;
   s.PrintPending = 1;
-  DrawWindowInPrintColours(level);
+  RedrawLevelWindow(level);
   if (level == 1) {
     // The national picture has no printer colours: the vector layers stand in for it.
     DrawStateAbbreviations();
@@ -80,7 +82,7 @@ void PrintButton() {
   }
   rt::OffError();
   s.PrintPending = 0;
-  DrawWindowInPrintColours(level);
+  RedrawLevelWindow(level);
   if (level == 1) DrawStateAbbreviations();
 }
 

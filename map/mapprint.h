@@ -12,7 +12,4 @@ namespace zrv::map {
 // map is put back in screen colours either way.
 void PrintButton();
 
-// The beep, the printer error message and a key; true unless the key is Esc.
-bool PrintErrorWantsRetry();
-
 }  // namespace zrv::map

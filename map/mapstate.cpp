@@ -4,8 +4,6 @@
 
 namespace zrv::map {
 
-MapModule Map;
-
 void ResetMapModule() {
   Map = MapModule{};
   ResetRoute();

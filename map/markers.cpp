@@ -93,13 +93,13 @@ void DrawLocations() {
     if (!file.Read(k, loc)) continue;
     if (LocationOutside(loc.LocationX, loc.LocationY, 12) == 1) continue;
     const bool city = loc.KindLetter == records::kCityKindLetter;
-    float radius = 3;
+    float radius = kMarkerRadiusLevel4;
     int16_t colour = 0;
     if (level == 2) {
-      radius = 10;
+      radius = kMarkerRadiusLevel2;
       colour = 4;
     } else if (level == 3) {
-      radius = city ? 8.f : 6.f;
+      radius = city ? kCityMarkerRadiusLevel3 : kMarkerRadiusLevel3;
       colour = city ? 12 : 11;
       if (loc.LevelDigit == records::kLevelTwoDigit) colour = 4;
     }

@@ -6,6 +6,13 @@
 
 namespace zrv::map {
 
+// Location marker radii in world units: every marker at level 2; cities and the other locations
+// at level 3; every marker at level 4.
+inline constexpr int16_t kMarkerRadiusLevel2 = 10;
+inline constexpr int16_t kCityMarkerRadiusLevel3 = 8;
+inline constexpr int16_t kMarkerRadiusLevel3 = 6;
+inline constexpr int16_t kMarkerRadiusLevel4 = 3;
+
 // 1 when the point with the margins of `kind` leaves the label bounds, or is (0,0); else 0.
 // Kind 0 (highway labels) takes the margins of the current ZoomLevel (3 or 4); any other kind k
 // is k units on every side.

@@ -15,6 +15,7 @@ namespace zrv::rt {
 namespace {
 
 constexpr size_t kInputChunk = 512;
+constexpr size_t kReadAheadBytes = 8192;
 constexpr size_t kMaxTextChars = 32767;
 constexpr int kEndOfText = 0x1A;  // ^Z: the end of a text file
 constexpr int kNoChar = -1;
@@ -28,6 +29,14 @@ struct OpenFile {
   uint32_t record_length = 0;
   uint32_t position = 0;  // byte position of the next record
   std::vector<uint8_t> record;
+  // Random files of a plain name, which no other file number can have open for writing: the
+  // bytes read ahead from `ahead_from` on and the file's length, both forgotten at every PUT.
+  // A scan of the file with GET and EOF then costs a DOS read per block, not per record.
+  bool read_ahead = false;
+  std::vector<uint8_t> block;
+  uint32_t block_from = 0;
+  bool length_known = false;
+  uint32_t known_length = 0;
   // Input files: the bytes read ahead.
   std::vector<uint8_t> ahead;
   size_t ahead_at = 0;
@@ -298,6 +307,7 @@ int DoOpen(std::string_view name, FileMode mode, int16_t number, int16_t record_
   if (mode == FileMode::kRandom) {
     f.record_length = static_cast<uint32_t>(record_length);
     f.record.assign(f.record_length, 0);
+    f.read_ahead = n.kind == dos::NameKind::kPlain;
   }
   return 0;
 }
@@ -323,16 +333,49 @@ int RandomRecord(int16_t number, const int32_t* record, size_t length, OpenFile*
   return record != nullptr ? RecordPosition(*f, *record, position) : 0;
 }
 
+// Record bytes from `position` on into f.record: from the block read ahead when it holds them
+// all, else from DOS, reading ahead a block of whole records when the file allows it. Returns
+// the number of bytes the file had there (the rest of the record is the caller's to clear).
+int ReadRecordBytes(OpenFile& f, uint32_t position, size_t& got) {
+  const uint64_t end = static_cast<uint64_t>(position) + f.record_length;
+  if (f.read_ahead && position >= f.block_from &&
+      end <= static_cast<uint64_t>(f.block_from) + f.block.size()) {
+    std::copy_n(f.block.begin() + (position - f.block_from), f.record_length, f.record.begin());
+    got = f.record_length;
+    return 0;
+  }
+  if (const int e = SeekTo(f, position); e != 0) return e;
+  if (!f.read_ahead) {
+    const dos::Result r =
+        dos::Read(f.handle, f.record.data(), static_cast<uint16_t>(f.record_length));
+    if (!r.ok()) return ErrorFromDos(r.error);
+    got = r.value;
+    return 0;
+  }
+  const size_t records = std::max<size_t>(1, kReadAheadBytes / f.record_length);
+  const size_t want = std::min<size_t>(records * f.record_length, 0xFFFF / f.record_length *
+                                                                       f.record_length);
+  f.block.resize(std::max<size_t>(want, f.record_length));
+  const dos::Result r = dos::Read(f.handle, f.block.data(), static_cast<uint16_t>(f.block.size()));
+  if (!r.ok()) {
+    f.block.clear();
+    return ErrorFromDos(r.error);
+  }
+  f.block.resize(r.value);
+  f.block_from = position;
+  got = std::min<size_t>(r.value, f.record_length);
+  std::copy_n(f.block.begin(), got, f.record.begin());
+  return 0;
+}
+
 int DoGet(int16_t number, const int32_t* record, std::span<uint8_t> buffer) {
   OpenFile* f = nullptr;
   uint32_t position = 0;
   if (const int e = RandomRecord(number, record, buffer.size(), f, position); e != 0) return e;
-  if (const int e = SeekTo(*f, position); e != 0) return e;
-  const dos::Result r =
-      dos::Read(f->handle, f->record.data(), static_cast<uint16_t>(f->record_length));
-  if (!r.ok()) return ErrorFromDos(r.error);
+  size_t got = 0;
+  if (const int e = ReadRecordBytes(*f, position, got); e != 0) return e;
   // What lies past the end reads as zeros, as the old runtime's record buffer did.
-  std::fill(f->record.begin() + r.value, f->record.end(), uint8_t{0});
+  std::fill(f->record.begin() + static_cast<std::ptrdiff_t>(got), f->record.end(), uint8_t{0});
   std::copy_n(f->record.begin(), buffer.size(), buffer.begin());
   f->position = position + f->record_length;
   return 0;
@@ -342,6 +385,8 @@ int DoPut(int16_t number, const int32_t* record, std::span<const uint8_t> buffer
   OpenFile* f = nullptr;
   uint32_t position = 0;
   if (const int e = RandomRecord(number, record, buffer.size(), f, position); e != 0) return e;
+  f->block.clear();
+  f->length_known = false;
   std::fill(std::copy(buffer.begin(), buffer.end(), f->record.begin()), f->record.end(),
             uint8_t{0});
   if (const int e = SeekTo(*f, position); e != 0) return e;
@@ -406,9 +451,11 @@ bool Eof(int16_t number) {
     OpenFile* f = Lookup(number);
     if (f == nullptr) return kErrorBadFileNumber;
     if (f->mode == FileMode::kRandom) {
-      uint32_t length = 0;
-      if (const int e = Length(*f, length); e != 0) return e;
-      at_end = f->position >= length;
+      if (!f->length_known) {
+        if (const int e = Length(*f, f->known_length); e != 0) return e;
+        f->length_known = f->read_ahead;
+      }
+      at_end = f->position >= f->known_length;
       return 0;
     }
     if (f->mode != FileMode::kInput) return kErrorBadFileMode;
@@ -444,6 +491,10 @@ void PutRecord(int16_t number, int32_t record, std::span<const uint8_t> buffer) 
 
 void PutRecord(int16_t number, std::span<const uint8_t> buffer) {
   RunStatement([&] { return DoPut(number, nullptr, buffer); });
+}
+
+double Val(std::string_view text) {
+  return NumberValue(text);
 }
 
 double InputNumber(int16_t number) {

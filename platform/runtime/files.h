@@ -79,6 +79,10 @@ double InputNumber(int16_t number);
 int16_t InputInteger(int16_t number);
 std::string InputText(int16_t number);
 
+// VAL: the number a text begins with, read as INPUT # reads a number field (blanks skipped,
+// sign, digits, point, exponent; the first other character ends it; no digits read as 0).
+double Val(std::string_view text);
+
 // LINE INPUT #: the characters up to the next line end (CR LF, CR or LF), which is consumed.
 std::string LineInput(int16_t number);
 

@@ -17,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "map/layers.h"
+#include "map/mapfiles.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/graphics.h"
 #include "platform/vga/vga.h"
+#include "shared/handover.h"
+#include "shared/launcher.h"
 #include "support/pcxload.h"
 #include "support/temp_dir.h"
 #include "support/test_machine.h"
@@ -249,6 +253,35 @@ TEST_F(RealMap, LoadedPictureShowsTheButtonBarFrameStatusBandAndMap) {
       for (int dx = -1; dx <= 1; ++dx) lines += At(screen, px + dx, py + dy) == 10;
     EXPECT_GT(lines, 0) << c.name << " at pixel " << px << "," << py;
   }
+}
+
+// The map in the shipped picture is what the map program draws for the national window from the
+// shipped files, pixel for pixel, so the two cannot drift apart.
+TEST_F(RealMap, TheMapInThePictureIsWhatTheMapProgramDrawsFromTheFiles) {
+  TempDir dir;
+  ASSERT_EQ(WriteNationalPicture(*atlas_, dir.path()), "");
+  ASSERT_EQ(WriteAtlasFiles(*atlas_, dir.path()), "");
+  std::string header;
+  const std::vector<uint8_t> picture = LoadedScreen(dir.path(), header);
+  ASSERT_FALSE(picture.empty());
+  std::vector<uint8_t> drawn;
+  {
+    test::TestMachine tm(DriveOn(dir.path()));
+    SetFileNames();
+    rt::Screen(12);
+    map::SetMapPalette();
+    const map::WorldRect& e = map::kNationalExtent;
+    rt::View(kMapViewX1, kMapViewY1, kMapViewX2, kMapViewY2);
+    rt::WindowScreen(e.x1, e.y1, e.x2, e.y2);
+    map::DrawMapWindow(e.x1, e.y1, e.x2, e.y2, 1);
+    EXPECT_EQ(map::TakeFileFault(), "");
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) drawn.push_back(vga::PixelColour(x, y));
+  }
+  int differ = 0;
+  for (int y = kMapViewY1; y <= kMapViewY2; ++y)
+    for (int x = kMapViewX1; x <= kMapViewX2; ++x) differ += At(picture, x, y) != At(drawn, x, y);
+  EXPECT_EQ(differ, 0) << "viewport pixels that differ";
 }
 
 TEST_F(RealMap, AbbreviationCellsLieOnTheirStatesOrOnWaterAndTheCheckNamesABadCell) {

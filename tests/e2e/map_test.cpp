@@ -569,8 +569,8 @@ TEST_F(MapRun, ADumpCutShortIsReportedAndSentAgainAndTheNationalMapPrintsAsVecto
 }
 
 TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
-  // The level-3 window first, then a route begun there: Joliet (a level-3 town) leaves zoom out
-  // refused; Chicago (a level-2 city) next allows it.
+  // The level-3 window first, then a route begun there: Joliet (a level-3 town), a route of one
+  // stop, gives no itinerary and leaves zoom out refused; Chicago (a level-2 city) next allows it.
   const std::string level3 = kOpen + ZoomAt(410, 200) + ZoomAt(320, 250);
   RunResult r = Run(level3 + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -581,15 +581,27 @@ TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
                               w.ZoomWindowY1(3), w.ZoomWindowX2(3), w.ZoomWindowY2(3));
     return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
   };
-  r = Run(level3 + Button(374) + InTripFiles("F2") + at("ILJO") + Button(230) + "dump refused\n" +
-          at("ILCH") + Button(230) + "dump out\n" + "click 30 50 left 10\nwait handover 241\n" +
+  r = Run(level3 + Button(374) + InTripFiles("F2") + at("ILJO") + Button(462) + "dump one\n" +
+          Button(230) + "dump refused\n" + at("ILCH") + Button(230) + "dump out\n" +
+          "click 30 50 left 10\nwait handover 241\n" +
           // The save dialog left by Esc saves nothing and goes on to the exit screen.
           "wait ticks 30\nkey Esc\nwait handover 411\n" + kExitScreen);
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("one"), Line(kError + " Route not started.")) << "one stop is no itinerary";
   EXPECT_EQ(Status("refused"),
             kError + " Continue route to dark-red marker before zoom-out." + Blanks(21));
   EXPECT_EQ(Status("out"), kPrompt + " Select a location or a button." + Blanks(43));
   EXPECT_EQ(LastState().ZoomLevel, 2);
+}
+
+TEST_F(MapRun, AMissingHelpFileIsNamedAndHelpGoesOn) {
+  fs::remove(data() / "ZRV30.HLP");
+  const RunResult r = Run(kOpen + Button(606) + Button(182) + "dump page\n" + Button(606) +
+                          "dump off\n" + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Status("page"), Line(kError + " File ZRV30.HLP is missing or damaged."));
+  EXPECT_EQ(Status("off"), kPrompt + " Select a button." + Blanks(57));
+  EXPECT_EQ(HandOvers().back(), "ZRV32 ZRV31 211");
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ std::string BrokenRule(const std::string& file, const std::string& included, boo
   const std::string to = TopFolder(included);
   if (to.empty()) return "";  // a header beside the file
   if (from == "platform") return to == "platform" ? "" : "platform includes nothing above itself";
+  // The tools may use every layer, the programs' libraries among them (the atlas compiler
+  // draws with the map's own drawing); nothing of the system uses a tool, only the tools
+  // themselves and what measures or fuzzes them.
+  if (to == "tools" && from != "tools" && from != "bench" && from != "fuzz") {
+    return "only tools/, the benchmarks and the fuzz targets include tools/";
+  }
   if (file.starts_with("shared/records/")) {
     return included.starts_with("shared/records/") ? "" : "the record codecs include only their own";
   }

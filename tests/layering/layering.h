@@ -7,6 +7,8 @@
 //   forms/           never host/ or a program; devices only through the runtime or support/
 //   a program        never another program or host/; devices only through the runtime or
 //                    support/
+//   tools/           may include any folder, a program's among them; only tools/, bench/ and
+//                    fuzz/ include tools/
 //   SDL              only in host/ (and its tests)
 //
 // The programs are startup/, map/, tripfiles/, itinerary/ and city/.

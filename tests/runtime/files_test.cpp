@@ -100,6 +100,51 @@ TEST_F(FilesTest, GetPastTheEndGivesZerosAndNeverExtends) {
   EXPECT_EQ(Drive::ReadHost(drive_.user() / "P.DAT"), "ABCDEFGHIJ");
 }
 
+// A scan reads ahead in blocks; what a PUT writes is read back at once, before and after the
+// block it falls in, and EOF follows a file the PUT made longer.
+TEST_F(FilesTest, ScansSeeEveryPutOnTheSameFile) {
+  constexpr int kRecords = 5000;  // 20000 bytes: several blocks read ahead
+  std::string bytes;
+  for (int r = 0; r < kRecords; ++r) bytes += std::string(4, static_cast<char>('A' + r % 26));
+  Drive::WriteHost(drive_.user() / "S.DAT", bytes);
+  Open("S.DAT", FileMode::kRandom, 1, 4);
+  std::array<uint8_t, 4> buffer{};
+  // A PUT moves the next record on to the one after it, so the scan names its records.
+  for (int r = 1; r <= kRecords; ++r) {
+    GetRecord(1, r, buffer);
+    if (r == 3) PutRecord(1, 2, Record('0'));        // behind the scan
+    if (r == 4) PutRecord(1, 6, Record('a'));        // ahead of it, in the block read
+    if (r == 2500) PutRecord(1, 2600, Record('k'));  // in a later block
+    if (r == 6) {
+      EXPECT_EQ(buffer, Record('a'));
+    }
+    if (r == 2600) {
+      EXPECT_EQ(buffer, Record('k'));
+    }
+    if (r == 2601) {
+      EXPECT_EQ(buffer[0], 'A' + 2600 % 26);
+    }
+  }
+  EXPECT_TRUE(Eof(1));
+  GetRecord(1, 2, buffer);
+  EXPECT_EQ(buffer, Record('0'));
+  PutRecord(1, kRecords + 1, Record('z'));  // one record longer: EOF is no longer true
+  GetRecord(1, kRecords, buffer);
+  EXPECT_FALSE(Eof(1));
+  GetRecord(1, buffer);
+  EXPECT_EQ(buffer, Record('z'));
+  EXPECT_TRUE(Eof(1));
+  EXPECT_EQ(Lof(1), 4 * (kRecords + 1));
+  Close(1);
+  // Another file's scan after a rewrite by a new open sees the new bytes.
+  Drive::WriteHost(drive_.user() / "S.DAT", std::string(8, 'q'));
+  Open("S.DAT", FileMode::kRandom, 2, 4);
+  GetRecord(2, 2, buffer);
+  EXPECT_EQ(buffer, (std::array<uint8_t, 4>{'q', 'q', 'q', 'q'}));
+  EXPECT_TRUE(Eof(2));
+  Close(2);
+}
+
 TEST_F(FilesTest, PutNeverTruncatesAndFillsRecords) {
   Drive::WriteHost(drive_.user() / "T.DAT", std::string(40, 'x'));
   Open("T.DAT", FileMode::kRandom, 1, 4);

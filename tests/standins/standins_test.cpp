@@ -22,11 +22,9 @@ struct Case {
 };
 
 TEST(StandIns, EachCrossesItsHandOverAndBack) {
-  const Case cases[] = {
-      {"272", "ZRV33",
-       {"ZRV ZRV37 272", "ZRV37 ZRV33 731", "ZRV33 ZRV37 371", "ZRV37 ZRV32 -721"},
-       "ZRV32 got -721"},
-  };
+  // One case per stand-in, while its program is not built; none at present.
+  const std::vector<Case> cases;
+  if (cases.empty()) GTEST_SKIP() << "every program is built";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     if (!fs::exists(fs::path(ZRV_STANDIN_DIR) / c.standin)) {

@@ -2,8 +2,7 @@
 // the start-up program ZRV31 at once (one binary under the three names). As the launcher it
 // fills the file names and sends the code given on the system's command line; as the map or
 // the start-up program it reports the code it got and ends the system. So a run crosses one
-// hand-over of a program there and back: "zrv ... 272" gives ZRV -> ZRV37 -> ZRV33 -> ZRV37 ->
-// ZRV32.
+// hand-over of a program there and back: "zrv ... 273" gives ZRV -> ZRV37 -> ZRV34 -> ZRV32.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

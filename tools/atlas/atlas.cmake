@@ -4,8 +4,11 @@ set(atlas_dir ${CMAKE_CURRENT_SOURCE_DIR})
 file(GLOB atlas_srcs CONFIGURE_DEPENDS ${atlas_dir}/*.cpp)
 list(FILTER atlas_srcs EXCLUDE REGEX ".*/(help|forms[^/]*|main_[^/]*)\\.cpp$")
 add_library(zrv_atlas STATIC ${atlas_srcs})
-target_link_libraries(zrv_atlas PUBLIC zrv_options zrv_atlas_text zrv_records zrv_support
-                                       zrv_runtime zrv_city)
+# The national picture and the previews are drawn with the map's own drawing (zrv_map_draw),
+# and the map's rules (extent, abbreviation cells, shown and named locations, time-zone bands)
+# are taken from it.
+target_link_libraries(zrv_atlas PUBLIC zrv_options zrv_atlas_text zrv_map_draw zrv_shared
+                                       zrv_records zrv_support zrv_runtime zrv_city)
 # Until the pictures have their own source, the compiler carries stand-ins that draw nothing.
 if(NOT EXISTS ${atlas_dir}/picture.cpp)
   target_compile_definitions(zrv_atlas PRIVATE ZRV_ATLAS_PICTURE_STANDIN=1)

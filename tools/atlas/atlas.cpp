@@ -60,6 +60,8 @@ struct RecordFiles {
   const char* seeds = "ZRV35.XYC";
 };
 
+}  // namespace
+
 std::string WriteAtlasFiles(const Atlas& atlas, const std::string& dir) {
   const RecordFiles f;
   std::string why;
@@ -73,8 +75,6 @@ std::string WriteAtlasFiles(const Atlas& atlas, const std::string& dir) {
   if (why = WriteRecordFile(Join(dir, f.time_zones), atlas.time_zones); !why.empty()) return why;
   return WriteRecordFile(Join(dir, f.seeds), atlas.seeds);
 }
-
-}  // namespace
 
 std::string Trim(std::string_view s) {
   size_t a = 0, b = s.size();

@@ -71,6 +71,9 @@ std::string ReadRecordFile(const std::string& path, std::vector<Record>& out) {
   return "";
 }
 
+// Writes the nine record files of `atlas` into `dir`: ZRV32.DBF, ZRV33.DBF, ZRV31.IDX,
+// ZRV32.IDX and ZRV31.XYC to ZRV35.XYC. Returns an empty string or the fault.
+std::string WriteAtlasFiles(const Atlas& atlas, const std::string& dir);
 // The nine record files of the map read back from a data folder.
 std::string ReadAtlas(const std::string& dir, Atlas& atlas);
 

@@ -30,6 +30,7 @@
 #include "support/video.h"
 #include "tools/atlas/form_rules.h"
 #include "tools/atlas/help.h"
+#include "tools/atlas/system_forms.h"
 
 namespace zrv::atlas {
 
@@ -212,14 +213,16 @@ class Parser {
     out_.header.DesignCellHeight() = kCellHeight;
     out_.header.ScreenMode() = 8;
     std::istringstream in(text);
-    std::string raw;
-    while (std::getline(in, raw)) {
-      ++line_;
-      const std::string_view line = Trim(raw);
-      if (line.empty() || line.front() == '#') continue;
-      const Words w(line);
-      const bool ok = field_ != nullptr ? FieldLine(w) : TopLine(w);
-      if (!ok) return error_;
+    std::vector<std::string> lines;
+    for (std::string raw; std::getline(in, raw);) lines.push_back(raw);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      line_ = static_cast<int>(i + 1);
+      const Words w(Trim(lines[i]));
+      if (w.size() > 0 && w.words[0] == "repeat") {
+        if (!Repeat(w, lines, i)) return error_;
+        continue;
+      }
+      if (!Line(lines[i])) return error_;
     }
     if (field_ != nullptr) {
       line_ = field_->line;
@@ -235,6 +238,60 @@ class Parser {
   bool Fail(const std::string& message) {
     error_ = At(message);
     return false;
+  }
+
+  bool Line(std::string_view raw) {
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == '#') return true;
+    const Words w(line);
+    if (w.words[0] == "end-repeat") return Fail("\"end-repeat\" without \"repeat\"");
+    return field_ != nullptr ? FieldLine(w) : TopLine(w);
+  }
+
+  // "repeat COUNT" ... "end-repeat": the lines between, COUNT times over; in the k-th time
+  // (from 0) every {N} of them reads N + k, so rows of fields are written once.
+  bool Repeat(const Words& w, const std::vector<std::string>& lines, std::size_t& i) {
+    int count = 0;
+    if (!Count(w, 2) || !Int(w.words[1], 1, 200, count, "repeat count")) return false;
+    const int repeat_line = line_;
+    std::size_t end = i + 1;
+    for (; end < lines.size(); ++end) {
+      const Words inner(Trim(lines[end]));
+      if (inner.size() == 0) continue;
+      if (inner.words[0] == "end-repeat") break;
+      if (inner.words[0] == "repeat") {
+        line_ = static_cast<int>(end + 1);
+        return Fail("a \"repeat\" inside another");
+      }
+    }
+    if (end == lines.size()) return Fail("the \"repeat\" has no \"end-repeat\"");
+    for (int k = 0; k < count; ++k) {
+      for (std::size_t b = i + 1; b < end; ++b) {
+        line_ = static_cast<int>(b + 1);
+        std::string expanded;
+        if (!Expand(lines[b], k, expanded) || !Line(expanded)) return false;
+      }
+    }
+    line_ = repeat_line;
+    i = end;
+    return true;
+  }
+  bool Expand(const std::string& raw, int k, std::string& out) {
+    for (std::size_t at = 0; at < raw.size(); ++at) {
+      if (raw[at] != '{') {
+        out += raw[at];
+        continue;
+      }
+      const std::size_t close = raw.find('}', at);
+      const std::optional<long> n =
+          close == std::string::npos
+              ? std::nullopt
+              : ToInteger(std::string_view(raw).substr(at + 1, close - at - 1));
+      if (!n) return Fail("a \"{\" must hold a number and a \"}\"");
+      out += std::to_string(*n + k);
+      at = close;
+    }
+    return true;
   }
 
   bool Count(const Words& w, std::size_t n) {
@@ -1211,6 +1268,8 @@ std::string WriteForm(const std::string& description_path, const std::string& ou
            ".txt (in any case)";
   }
   if (std::string e = CheckFormRules(form); !e.empty()) return e;
+
+  if (std::string e = CheckSystemForm(form); !e.empty()) return e;
 
   std::error_code ec;
   fs::create_directories(out_dir, ec);

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "map/layers.h"
+
 namespace zrv::atlas {
 
 inline constexpr double kUnitsPerMile = 3.0;
@@ -42,13 +44,16 @@ struct Rect {
   bool Contains(Point p) const { return p.x >= x1 && p.x <= x2 && p.y >= y1 && p.y <= y2; }
 };
 
-// The part of the world the national picture shows in its viewport (11,76)-(629,441).
-inline constexpr Rect kNationalExtent{-4990, -2175, 4690, 3475};
+// The part of the world the national picture shows in its viewport (11,76)-(629,441): the
+// map's own.
+inline constexpr Rect kNationalExtent{map::kNationalExtent.x1, map::kNationalExtent.y1,
+                                      map::kNationalExtent.x2, map::kNationalExtent.y2};
 // Where the compiler keeps every point it writes: inside the extent and inside the windows
 // the recentring leaves possible.
 inline constexpr Rect kKeepInside{-4950, -2150, 4655, 3475};
 // The level-1 click window, which the map also redraws level 1 in.
-inline constexpr Rect kLevelOneWindow{-5000, -2600, 4700, 3500};
+inline constexpr Rect kLevelOneWindow{map::kLevelOneWindow.x1, map::kLevelOneWindow.y1,
+                                      map::kLevelOneWindow.x2, map::kLevelOneWindow.y2};
 
 Point Project(LonLat p);
 double GreatCircleMiles(LonLat a, LonLat b);

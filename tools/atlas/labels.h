@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "map/markers.h"
 #include "tools/atlas/geo.h"
 
 namespace zrv::atlas {
@@ -28,10 +29,10 @@ struct LevelScale {
 };
 LevelScale ScaleOfLevel(int level);
 
-// Marker radius in world units at a level (the larger one at level 3, for cities).
-inline constexpr int kMarkerRadiusLevel2 = 10;
-inline constexpr int kCityMarkerRadiusLevel3 = 8;
-inline constexpr int kMarkerRadiusLevel3 = 6;
+// Marker radius in world units at a level (the larger one at level 3, for cities): the map's.
+inline constexpr int kMarkerRadiusLevel2 = map::kMarkerRadiusLevel2;
+inline constexpr int kCityMarkerRadiusLevel3 = map::kCityMarkerRadiusLevel3;
+inline constexpr int kMarkerRadiusLevel3 = map::kMarkerRadiusLevel3;
 
 struct LabelOffset {
   int16_t x = 0;  // text columns

@@ -474,36 +474,6 @@ std::string BuildLayers(const Sources& src, Atlas& atlas, GroundMap& ground, Lay
   return "";
 }
 
-int TimeZoneBand(const std::vector<MapPointRecord>& time_zones, IntPoint p) {
-  size_t next = 0;
-  for (int b = 1; b <= 3; ++b) {
-    std::vector<IntPoint> line;
-    while (next < time_zones.size() && next < static_cast<size_t>(records::kTimeZoneLineRecords)) {
-      const MapPointRecord& r = time_zones[next++];
-      if (r.x == records::kPenUpX) break;
-      line.push_back(IntPoint{r.x, r.y});
-    }
-    if (line.empty()) return 4;
-    int x = 0;
-    if (p.y < line.front().y) {
-      x = line.front().x;
-    } else if (p.y > line.back().y) {
-      x = line.back().x;
-    } else {
-      size_t i = 1;
-      while (i < line.size() && line[i].y < p.y) ++i;
-      if (i >= line.size()) i = line.size() - 1;
-      const IntPoint a = line[i - 1], c = line[i];
-      const float t = c.y == a.y ? 0.0f
-                                 : static_cast<float>(p.y - a.y) * static_cast<float>(c.x - a.x) /
-                                       static_cast<float>(c.y - a.y);
-      x = static_cast<int>(std::lrint(static_cast<float>(a.x) + t));
-    }
-    if (p.x < x) return b;
-  }
-  return 4;
-}
-
 std::string BuildTimeZones(const Sources& src, const std::vector<ZonedPoint>& points, Atlas& atlas,
                            LayerReport& report) {
   std::vector<std::vector<Point>> bands(3);

@@ -20,16 +20,18 @@
 #include <string>
 #include <vector>
 
+#include "map/layers.h"
 #include "tools/atlas/atlas.h"
 #include "tools/atlas/geo.h"
 #include "tools/atlas/sources.h"
 
 namespace zrv::atlas {
 
-inline constexpr int16_t kLandColour = 2;
-inline constexpr int16_t kWaterColour = 6;
+// The map's colours; the foreign land's is the paint seeds' own.
+inline constexpr int16_t kLandColour = map::kLandColour;
+inline constexpr int16_t kWaterColour = map::kWaterColour;
 inline constexpr int16_t kForeignColour = 7;
-inline constexpr int16_t kLineColour = 10;
+inline constexpr int16_t kLineColour = map::kLineColour;
 
 // What a world point is, as far as the fills go.
 enum class Ground : uint8_t { kWall, kLand, kWater, kLake, kForeign };
@@ -67,9 +69,11 @@ std::string BuildLayers(const Sources& sources, Atlas& atlas, GroundMap& ground,
 std::string BuildTimeZones(const Sources& sources, const std::vector<ZonedPoint>& points,
                            Atlas& atlas, LayerReport& report);
 
-// The band of a point under three boundary lines, as the map program finds it: 1 west of line
+// The band of a point under three boundary lines, found by the map's own rule: 1 west of line
 // 1, ..., 4 east of line 3. `time_zones` is ZRV34.XYC's records.
-int TimeZoneBand(const std::vector<records::MapPointRecord>& time_zones, IntPoint p);
+inline int TimeZoneBand(const std::vector<records::MapPointRecord>& time_zones, IntPoint p) {
+  return map::TimeZoneBand(time_zones, p.x, p.y);
+}
 
 // The polygons of ZRV33.XYC as the area layer's grammar reads them.
 struct AreaPolygon {

@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "map/layers.h"
+#include "map/mapfiles.h"
 #include "platform/runtime/graphics.h"
+#include "shared/file_names.h"
 #include "support/biostext.h"
 #include "support/gwbutton.h"
 #include "support/pcxsave.h"
@@ -204,7 +207,7 @@ Point NationalPixelToWorld(double px, double py) {
 
 void DrawNationalScreenHere(const Atlas& atlas) {
   rt::Screen(12);
-  SetMapPalette();
+  map::SetMapPalette();
   rt::WindowOff();
   rt::ViewOff();
   ResetVgaRegisters();
@@ -231,11 +234,12 @@ void DrawNationalScreenHere(const Atlas& atlas) {
   Line(12, 473, 627, 473, kWhite);
   Line(627, 452, 627, 473, kWhite);
   Box(13, 453, 626, 472, kGrey);
-  // The map, in exactly the national extent.
-  DrawBaseLayers(
-      atlas,
-      Window{static_cast<float>(kNationalExtent.x1), static_cast<float>(kNationalExtent.y1),
-             static_cast<float>(kNationalExtent.x2), static_cast<float>(kNationalExtent.y2)});
+  // The map, in exactly the national extent, as the map program draws its level 1.
+  const map::WorldRect& e = map::kNationalExtent;
+  rt::View(kViewLeft, kViewTop, kViewRight, kViewBottom);
+  rt::WindowScreen(e.x1, e.y1, e.x2, e.y2);
+  map::DrawMapWindow(e.x1, e.y1, e.x2, e.y2, 1);
+  map::TakeFileFault();
   rt::WindowOff();
   rt::ViewOff();
 }
@@ -263,6 +267,7 @@ std::vector<std::array<int16_t, kGlyphInts>> CaptureGlyphs() {
 std::string DrawNationalScreen(const Atlas& atlas, std::vector<uint8_t>& pixels) {
   DrawingMachine pc;
   if (!pc.error().empty()) return pc.error();
+  if (auto why = PutMapFiles(atlas, pc.drive()); !why.empty()) return why;
   DrawNationalScreenHere(atlas);
   pixels = CaptureScreen().pixels;
   return "";
@@ -270,10 +275,18 @@ std::string DrawNationalScreen(const Atlas& atlas, std::vector<uint8_t>& pixels)
 
 std::string WriteNationalPicture(const Atlas& atlas, const std::string& out_dir) {
   if (!std::filesystem::is_directory(out_dir)) return out_dir + ": no such folder";
-  DrawingMachine pc(out_dir);
+  // Drawn on a drive of its own, which holds the map files the drawing reads.
+  DrawingMachine pc;
   if (!pc.error().empty()) return pc.error();
+  if (auto why = PutMapFiles(atlas, pc.drive()); !why.empty()) return why;
   DrawNationalScreenHere(atlas);
-  if (PcxSaveScreen("ZRV3U.PCX") != 0) return out_dir + "/ZRV3U.PCX: cannot write the picture";
+  const std::string name = FileName(FileEntry::kNationalMapPicture);
+  const std::string path = out_dir + "/" + name;
+  if (PcxSaveScreen(name) != 0) return path + ": cannot write the picture";
+  std::error_code ec;
+  std::filesystem::copy_file(pc.drive() + "/" + name, path,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return path + ": cannot write the picture: " + ec.message();
   return "";
 }
 
@@ -296,28 +309,6 @@ std::string WriteGlyphFile(const std::string& out_dir) {
 }
 
 // ---- State abbreviation cells ---------------------------------------------------------------
-
-const std::vector<AbbreviationCell>& AbbreviationCells() {
-  static const std::vector<AbbreviationCell> cells = {
-      {"AL", 325, 54, false}, {"AR", 305, 46, false}, {"AZ", 290, 19, false},
-      {"CA", 230, 9, false},  {"CO", 240, 28, false}, {"CT", 190, 74, true},
-      {"DE", 217, 71, true},  {"FL", 385, 63, false}, {"GA", 325, 59, false},
-      {"IA", 205, 44, false}, {"ID", 165, 19, false}, {"IL", 230, 49, false},
-      {"IN", 230, 53, false}, {"KS", 255, 38, false}, {"KY", 257, 56, false},
-      {"LA", 350, 46, false}, {"MA", 160, 74, true},  {"MD", 230, 71, true},
-      {"ME", 113, 71, false}, {"MI", 183, 55, false}, {"MN", 155, 43, false},
-      {"MO", 255, 45, false}, {"MS", 325, 50, false}, {"MT", 130, 26, false},
-      {"NC", 272, 64, false}, {"ND", 135, 36, false}, {"NE", 215, 36, false},
-      {"NH", 145, 74, true},  {"NJ", 200, 71, true},  {"NM", 300, 27, false},
-      {"NV", 215, 14, false}, {"NY", 163, 66, false}, {"OH", 220, 57, false},
-      {"OK", 295, 39, false}, {"OR", 140, 12, false}, {"PA", 200, 63, false},
-      {"RI", 175, 74, true},  {"SC", 300, 62, false}, {"SD", 173, 36, false},
-      {"TN", 285, 54, false}, {"TX", 350, 36, false}, {"UT", 230, 20, false},
-      {"VA", 243, 64, false}, {"VT", 120, 67, false}, {"WA", 100, 14, false},
-      {"WI", 173, 48, false}, {"WV", 243, 60, false}, {"WY", 185, 27, false},
-  };
-  return cells;
-}
 
 std::string CheckAbbreviationCells(const std::vector<uint8_t>& pixels,
                                    const std::vector<LineRecord>& states) {

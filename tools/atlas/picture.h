@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "map/layers.h"
 #include "tools/atlas/atlas.h"
 #include "tools/atlas/geo.h"
 #include "tools/atlas/sources.h"
@@ -33,19 +34,13 @@ std::string DrawNationalScreen(const Atlas& atlas, std::vector<uint8_t>& pixels)
 // The world point of a pixel of the national picture's viewport, as the map's window maps it.
 Point NationalPixelToWorld(double px, double py);
 
-// Where the map writes the 48 state abbreviations over the national picture: a text of two
-// characters at a pixel row and a byte column (from 1), each cell 16 x 16 pixels. Cells on
-// water (NH, NJ, CT, DE, RI, MA, MD) are written on colour 6, the others on the land colour 2.
-struct AbbreviationCell {
-  const char* text;
-  int16_t row;
-  int16_t column;
-  bool water;
-};
-inline constexpr int kAbbreviationCellWidth = 16;
-inline constexpr int kAbbreviationCellHeight = 16;
-// The 48 cells in the map's drawing order.
-const std::vector<AbbreviationCell>& AbbreviationCells();
+// Where the map writes the 48 state abbreviations over the national picture: the map's own
+// cells, two characters at a pixel row and a byte column (from 1), each 16 x 16 pixels; cells on
+// water are written on colour 6, the others on the land colour 2.
+using map::AbbreviationCell;
+using map::AbbreviationCells;
+using map::kAbbreviationCellHeight;
+using map::kAbbreviationCellWidth;
 
 // Checks every abbreviation cell against the national screen `pixels` (640 x 480 colour
 // numbers). A water cell must be all colour 6. A land cell must have land (colour 2, or a line of

@@ -1,6 +1,6 @@
-// The compiler's drawing on the emulated PC: a machine of its own to draw on, the map's base
-// layers drawn the way the map program draws them, the label glyphs captured from the screen,
-// and the renders a person looks at.
+// The compiler's drawing on the emulated PC: a machine of its own to draw on, the map files put
+// on its drive for the map's own drawing to read, the label glyphs captured from the screen, and
+// the renders a person looks at.
 #pragma once
 
 #include <array>
@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "map/layers.h"
+#include "map/mapfiles.h"
 #include "platform/png/png_writer.h"
+#include "shared/handover.h"
 #include "tools/atlas/atlas.h"
 #include "tools/atlas/glyphs.h"
 
@@ -20,8 +23,9 @@ using png::WriteIndexedPng;
 inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
-// The map viewport on the screen, in pixels (both corners included).
-inline constexpr int16_t kViewLeft = 11, kViewTop = 76, kViewRight = 629, kViewBottom = 441;
+// The map viewport on the screen, in pixels (both corners included): the map's own.
+inline constexpr int16_t kViewLeft = kMapViewX1, kViewTop = kMapViewY1, kViewRight = kMapViewX2,
+                         kViewBottom = kMapViewY2;
 
 // A world window, top-left and bottom-right corners.
 struct Window {
@@ -42,27 +46,26 @@ class DrawingMachine {
 
   // Empty when the machine is ready, else what went wrong.
   const std::string& error() const { return error_; }
+  // The host folder the machine's drive is on.
+  const std::string& drive() const { return drive_; }
 
  private:
   std::string dir_;
+  std::string drive_;
   std::string error_;
   bool attached_ = false;
 };
 
-// The map's colours: attribute 0 black, 5 (62,52,0), 6 (0,0,42), 14 (62,58,0); the others keep
-// the defaults of the 640 x 480 mode.
-void SetMapPalette();
+// Which locations a level shows and names: the map's rules.
+using map::NamedAt;
+using map::ShownAt;
 
-// Whether the map shows the location at zoom level 2, 3 or 4 (a label offset for the level),
-// and whether it writes its name there too (its level digit allows the level, and junctions
-// are never named below level 4).
-bool ShownAt(const records::MapCityRecord& r, int level);
-bool NamedAt(const records::MapCityRecord& r, int level);
-
-// Redraws the viewport for `window` as the map does for its base layers: the view cleared and
-// filled with the land colour, then the outlines, the areas, the paint seeds and the line layer.
-// Sets the viewport and the world window and leaves them set.
-void DrawBaseLayers(const Atlas& atlas, const Window& window);
+// Puts the map files of `atlas` on the drive of the attached machine (host folder `drive`) and
+// names them as the programs do, so that the map's own drawing reads them; with `glyphs`, also
+// the label glyph file, read into the glyph tables as the launcher reads it. Returns an empty
+// string or the fault.
+std::string PutMapFiles(const Atlas& atlas, const std::string& drive,
+                        const std::vector<std::array<int16_t, kGlyphInts>>* glyphs = nullptr);
 
 // The screen's pixels (640 x 480 colour numbers, row by row) and the colours they show.
 struct ScreenImage {
@@ -79,7 +82,8 @@ ScreenImage CaptureScreen();
 // rectangle afterwards.
 std::vector<std::array<int16_t, kGlyphInts>> CaptureGlyphs();
 
-// Draws the national screen (see WriteNationalPicture) on the attached machine.
+// Draws the national screen (see WriteNationalPicture) on the attached machine, the map from
+// the files PutMapFiles put on its drive.
 void DrawNationalScreenHere(const Atlas& atlas);
 
 }  // namespace zrv::atlas

@@ -1,0 +1,28 @@
+// The printed itinerary: a title and column header, one line per row, a ruled area for notes
+// and the trip summary, sent line by line to the printer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "itinerary/build.h"
+#include "platform/runtime/errors.h"
+
+namespace zrv::itinerary {
+
+// The lines of the printout, without their line ends. A number wider than its column prints
+// whole rather than cut; a negative total prints as "-$" and its digits.
+std::vector<std::string> ItineraryPrintLines(const Itinerary& itinerary, int16_t trip_miles,
+                                             float trip_hours);
+
+// Prints the lines on the first printer. A printer fault shows "Printer error, press any key to
+// continue." in the form's message box at text row 15 and waits for a key: any key sends the
+// failing line again from its start; Esc gives up the rest of the printout. Returns false when
+// the printout was given up.
+bool PrintItinerary(const Itinerary& itinerary);
+
+// The error trap while PrintItinerary runs.
+rt::ErrorAction ItineraryPrintErrorHandler(int number);
+
+}  // namespace zrv::itinerary

@@ -1,0 +1,168 @@
+#include "itinerary/program.h"
+
+#include <optional>
+
+#include "forms/editform.h"
+#include "forms/editform_msg.h"
+#include "forms/formcfg.h"
+#include "forms/formstart.h"
+#include "forms/formstate.h"
+#include "forms/frmfile.h"
+#include "forms/gdisplay.h"
+#include "itinerary/printout.h"
+#include "itinerary/screen.h"
+#include "itinerary/times.h"
+#include "platform/runtime/graphics.h"
+#include "platform/runtime/keys.h"
+#include "platform/runtime/text.h"
+#include "shared/file_names.h"
+#include "shared/handover.h"
+#include "shared/next_action.h"
+#include "shared/shared_state.h"
+#include "support/keyhook.h"
+#include "support/mouse.h"
+
+namespace zrv::itinerary {
+namespace {
+
+constexpr int16_t kMessageRow = 10;
+constexpr int16_t kPictureRow = 19;
+constexpr int16_t kPictureColumn = 4;
+constexpr uint8_t kScreenGrey = 7;
+constexpr int16_t kRecalculateCode = -60;   // F2
+constexpr int16_t kPrintCode = -61;         // F3
+constexpr int16_t kSaveAndLeaveCode = -62;  // F4
+constexpr int16_t kLeaveCode = 27;          // Esc
+
+Itinerary g_itinerary;
+
+// A message in the form's message box until a key is pressed.
+void Tell(const std::string& message) {
+  Text text = message + " Press any key.";
+  int16_t row = kMessageRow;
+  forms::FormMessageBox(text, row);
+  rt::WaitKey();
+  Text none;
+  row = kMessageRow;
+  forms::FormMessageBox(none, row);
+}
+
+[[noreturn]] void Leave() {
+  MouseHide();
+  HandOver(kItineraryLeft);
+}
+
+[[noreturn]] void RefuseAndLeave(const std::string& message) {
+  MouseShow();
+  Tell(message);
+  Leave();
+}
+
+}  // namespace
+
+void ItineraryStart() {
+  int16_t present = 0;
+  MouseReset(present);
+  // The map fills the form library's settings at its start; a start from elsewhere still gets
+  // working message boxes.
+  if (!SharedState.FormConfig.allocated()) forms::StartFormLibrary();
+  const BuildResult built = BuildItinerary(g_itinerary);
+  if (!built.usable) RefuseAndLeave(built.message);
+  ItineraryScreen(g_itinerary, built.message);
+}
+
+void ItineraryScreen(Itinerary& it, const std::string& message) {
+  const std::string name = FormBaseName(FileEntry::kItineraryForm);
+  const int16_t count = forms::FormFieldCount(name);
+  if (count < kLastPageField) {
+    RefuseAndLeave("The form " + forms::FormFileName(name) + " is missing or has too few fields.");
+  }
+  forms::FieldArray fields;
+  forms::FormTextArray texts;
+  fields.Dim(0, count);
+  texts.Dim(0, count, 0, 2);
+  forms::LoadForm(name, 0, fields, texts);
+  if (fields(kBarField).FieldType != forms::kVBarField) {
+    RefuseAndLeave("The form " + forms::FormFileName(name) + " is damaged.");
+  }
+
+  rt::ViewOff();
+  rt::WindowScreen(0, 0, 639, 479);
+  rt::Cls();
+  rt::Paint(100, 100, kScreenGrey, kScreenGrey);
+  int16_t row = kPictureRow;
+  int16_t page = 0;
+  int16_t shown = 0;
+  forms::ShowFormPicture(name, fields, row, kPictureColumn, page, shown);
+  KeyHookInstall();
+  int16_t present = 0;
+  MouseReset(present);
+  MouseShow();
+  MouseSetRatio(5);
+  forms::SetFormScreenElements(false);
+
+  int top_row = 1;
+  ShowItineraryPage(it, top_row, texts, fields);
+  forms::FieldRecord& bar = fields(kBarField);
+  bar.LowLimit = 0.0;
+  bar.HighLimit = kBarHighLimit;
+  ScrollWatch watch(bar.ColorOrValue);
+  forms::FormState state;
+  int16_t action = -1;
+  std::string pending = message;
+  for (;;) {
+    forms::EditForm(texts, fields, state, action);
+    if (!pending.empty()) {
+      Tell(pending);
+      pending.clear();
+    }
+    if (const std::optional<int> top = watch.Pass(bar.ColorOrValue, it.ItineraryRowCount)) {
+      const std::string refused = ReadItineraryPage(it, top_row, texts);
+      top_row = *top;
+      ShowItineraryPage(it, top_row, texts, fields);
+      if (!refused.empty()) Tell(refused);
+    }
+    switch (state.KeyCode) {
+      case kRecalculateCode: {
+        const std::string refused = ReadItineraryPage(it, top_row, texts);
+        RecalcTimes(it.ItineraryRecord, it.ItineraryRowCount);
+        ShowItineraryPage(it, top_row, texts, fields);
+        if (!refused.empty()) Tell(refused);
+        break;
+      }
+      case kPrintCode: {
+        const std::string refused = ReadItineraryPage(it, top_row, texts);
+        RecalcTimes(it.ItineraryRecord, it.ItineraryRowCount);
+        // The page shows the times the printout gives.
+        ShowItineraryPage(it, top_row, texts, fields);
+        if (!refused.empty()) {
+          Tell(refused);
+          break;
+        }
+        PrintItinerary(it);
+        break;
+      }
+      case kSaveAndLeaveCode: {
+        const std::string refused = ReadItineraryPage(it, top_row, texts);
+        if (!refused.empty()) {
+          Tell(refused);
+          break;
+        }
+        if (!it.ItineraryFileName.empty()) {
+          const std::string failed = SaveItinerary(it, it.ItineraryFileName);
+          if (!failed.empty()) {
+            Tell(failed);
+            break;
+          }
+        }
+        Leave();
+      }
+      case kLeaveCode:
+        Leave();
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace zrv::itinerary

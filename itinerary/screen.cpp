@@ -1,0 +1,155 @@
+#include "itinerary/screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "forms/editform_draw.h"
+#include "itinerary/times.h"
+#include "platform/runtime/errors.h"
+#include "platform/runtime/files.h"
+
+namespace zrv::itinerary {
+namespace {
+
+using records::ItineraryRecord;
+
+constexpr size_t kCodeWidth = 3, kTextWidth = 20, kClockWidth = 6, kStopWidth = 5,
+                 kExpenseWidth = 5, kNotesWidth = 25;
+constexpr const char* kOvernightText = "stop ";
+
+// Zero bytes of a never-filled record show as blanks.
+std::string Shown(std::string text, size_t width) {
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string ClockField(float clock) {
+  if (!(clock >= 0.0f)) return std::string(kClockWidth, ' ');
+  // A departure still to be entered after an overnight stop shows noon as a suggestion.
+  return ClockText(clock == 0.0f ? kFirstDepartureHours : clock);
+}
+
+std::string StopField(float stop) {
+  if (stop >= 0.0f) return Shown(HoursToText(stop, TimeForm::kDuration), kStopWidth);
+  if (stop == records::kOvernightPending || stop == records::kOvernightApplied) {
+    return kOvernightText;
+  }
+  return std::string(kStopWidth, ' ');  // no stop, and any other mark a file may hold
+}
+
+std::string ExpenseField(int16_t expense) {
+  const std::string digits = std::to_string(expense);
+  if (digits.size() >= kExpenseWidth) return digits.substr(digits.size() - kExpenseWidth);
+  return std::string(kExpenseWidth - digits.size(), ' ') + digits;
+}
+
+int g_save_error = 0;
+
+rt::ErrorAction NoteSaveError(int number) {
+  if (g_save_error == 0) g_save_error = number;
+  return rt::ErrorAction::kResumeNext;
+}
+
+}  // namespace
+
+void FillItineraryPage(const Itinerary& it, int top_row, forms::FormTextArray& texts) {
+  const ItineraryRecord& r = it.ItineraryRecord;
+  const int shown = std::min(kPageRows, it.ItineraryRowCount - top_row + 1);
+  for (int p = 1; p <= shown; ++p) {
+    const int row = top_row + p - 1;
+    if (row < 1 || row > kMaxRows) break;
+    const auto i = static_cast<size_t>(row - 1);
+    texts(PageField(p, PageColumn::kCode), forms::kShownText) = Shown(r.RowCode[i], kCodeWidth);
+    texts(PageField(p, PageColumn::kText), forms::kShownText) = Shown(r.RowText[i], kTextWidth);
+    texts(PageField(p, PageColumn::kClock), forms::kShownText) = ClockField(r.RowClock[i]);
+    texts(PageField(p, PageColumn::kStop), forms::kShownText) = StopField(r.RowStop[i]);
+    texts(PageField(p, PageColumn::kExpense), forms::kShownText) = ExpenseField(r.RowExpense[i]);
+    texts(PageField(p, PageColumn::kNotes), forms::kShownText) = Shown(r.RowNotes[i], kNotesWidth);
+  }
+}
+
+void ShowItineraryPage(const Itinerary& it, int top_row, forms::FormTextArray& texts,
+                       forms::FieldArray& fields) {
+  FillItineraryPage(it, top_row, texts);
+  int16_t first = kBarField + 1;
+  int16_t last = kLastPageField;
+  forms::DrawFields(first, last, texts, fields);
+}
+
+std::string ReadItineraryPage(Itinerary& it, int top_row, const forms::FormTextArray& texts) {
+  ItineraryRecord& r = it.ItineraryRecord;
+  std::string message;
+  for (int p = 1; p <= kPageRows; ++p) {
+    const int row = top_row + p - 1;
+    if (row < 1 || row > kMaxRows) break;
+    const auto i = static_cast<size_t>(row - 1);
+    const auto text = [&](PageColumn c) -> const Text& {
+      return texts(PageField(p, c), forms::kShownText);
+    };
+    r.RowCode[i] = Shown(text(PageColumn::kCode), kCodeWidth);
+    r.RowText[i] = Shown(text(PageColumn::kText), kTextWidth);
+
+    const Text& clock_text = text(PageColumn::kClock);
+    const float clock = ClockFromText(clock_text);
+    const bool departure = r.RowCode[i] == records::kDepartureRowCode;
+    if (departure && r.RowClock[i] == 0.0f && clock_text == ClockField(0.0f)) {
+      // The suggestion shown for a departure still to be entered is not the user's time.
+    } else if (departure && clock < 0.0f) {
+      // A departure typed as nothing, or as a negative time, keeps the time it had.
+    } else if (departure && clock == 0.0f) {
+      r.RowClock[i] = 24.0f;  // midnight typed: 0 means "still to be entered"
+    } else {
+      r.RowClock[i] = clock;
+    }
+
+    const Text& stop_text = text(PageColumn::kStop);
+    if (stop_text.find("stop") != std::string::npos) {
+      if (r.RowStop[i] != records::kOvernightApplied) r.RowStop[i] = records::kOvernightPending;
+    } else {
+      const float stop = HoursFromText(stop_text);
+      r.RowStop[i] = stop < 0.0f ? records::kNoStop : stop;  // "-2:00" is no stop, not a mark
+    }
+
+    const double amount = std::nearbyint(rt::Val(text(PageColumn::kExpense)));  // ties to even
+    if (amount >= -32768.0 && amount <= 32767.0) {
+      r.RowExpense[i] = static_cast<int16_t>(amount);
+    } else if (message.empty()) {
+      message =
+          "Expenses go from -32768 to 32767; row " + std::to_string(row) + " keeps its amount.";
+    }
+    r.RowNotes[i] = Shown(text(PageColumn::kNotes), kNotesWidth);
+  }
+  return message;
+}
+
+std::optional<int> ScrollWatch::Pass(int value, int row_count) {
+  if (row_count <= kPageRows) return std::nullopt;
+  if (value != last_) armed_ = true;
+  std::optional<int> top;
+  if (armed_) {
+    unchanged_ = value == last_ ? unchanged_ + 1 : 1;
+    if (unchanged_ == kScrollSettlePasses) {
+      top = std::clamp(value / kBarValuePerRow + 1, 1, row_count - kPageRows + 1);
+    }
+  }
+  last_ = value;
+  return top;
+}
+
+std::string SaveItinerary(const Itinerary& it, const std::string& file_name) {
+  g_save_error = 0;
+  rt::OnError(&NoteSaveError);
+  const auto bytes = records::Encode(it.ItineraryRecord);
+  const int16_t number = rt::FreeFile();
+  rt::Open(file_name, rt::FileMode::kRandom, number, static_cast<int16_t>(bytes.size()));
+  if (g_save_error == 0) rt::PutRecord(number, 1, bytes);
+  rt::Close(number);
+  rt::OffError();
+  if (g_save_error == 0) return "";
+  return "The itinerary could not be saved to " + file_name + ": " + rt::ErrorText(g_save_error) +
+         ".";
+}
+
+}  // namespace zrv::itinerary
