@@ -498,6 +498,43 @@ TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
   EXPECT_EQ(trip->LegMiles[1], 84) << "the link's miles of the atlas report";
 }
 
+// The whole system on its real programs: the title left with Esc, a new trip from the real trip
+// menu, a route of one leg, its itinerary saved with F4, the leave button, the real save dialog
+// taking a name, the exit screen left with Esc. The trip and its itinerary are kept under the
+// name and the working pair is gone.
+TEST_F(MapRun, ANewTripIsPlannedSavedUnderANameOnLeavingAndTheSystemEnds) {
+  const auto chicago = Place("ILCH"), rockford = Place("ILRO");
+  auto at = [](const std::pair<int, int>& p) {
+    return std::to_string(p.first) + " " + std::to_string(p.second);
+  };
+  const std::string c = at(Pixel(chicago.LocationX, chicago.LocationY, -306, -1174, 2817, 673));
+  const std::string r2 = at(Pixel(rockford.LocationX, rockford.LocationY, -306, -1174, 2817, 673));
+  const RunResult r =
+      Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") + "click " + c +
+          " left 10\nwait ticks 40\nclick " + r2 + " left 10\nwait ticks 40\n" + Button(462) +
+          "wait program ZRV33\nwait ticks 40\nkey F4\n" + kStart +
+          "click 30 50 left 10\nwait program ZRV34\nwait ticks 30\nkey F2\nwait ticks 3\n" +
+          "type \"ROME\"\nkey Enter\nwait handover 411\n" + kExitScreen);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(HandOvers(),
+            (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121", "ZRV32 ZRV37 273",
+                                      "ZRV37 ZRV34 741", "ZRV34 ZRV32 -421", "ZRV32 ZRV37 272",
+                                      "ZRV37 ZRV33 731", "ZRV33 ZRV37 371", "ZRV37 ZRV32 -721",
+                                      "ZRV32 ZRV34 241", "ZRV34 ZRV31 411"}));
+  const fs::path user = out() / "user";
+  const std::string bytes = ReadText(user / "ROME.TRP");
+  ASSERT_EQ(bytes.size(), zrv::records::TripRecord::kSize);
+  const auto trip = zrv::records::Decode<zrv::records::TripRecord>(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(trip);
+  EXPECT_EQ(trip->LocationCode[0], "ILCH");
+  EXPECT_EQ(trip->LocationCode[1], "ILRO");
+  EXPECT_GT(ReadText(user / "ROME.TRI").size(), 0u) << "the itinerary saved with F4";
+  EXPECT_FALSE(fs::exists(user / "TRIP!!!!.TRP"));
+  EXPECT_FALSE(fs::exists(user / "TRIP!!!!.TRI"));
+  EXPECT_EQ(Beeps(), 0u);
+}
+
 TEST_F(MapRun, PrintingWaitsForAnOfflinePrinterAndPrintsTheMapInPrinterColours) {
   const std::string error =
       Line(kError + " Printer error.  Ready printer, then press any key to continue.");
