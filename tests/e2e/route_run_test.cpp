@@ -42,8 +42,8 @@ const std::string kLevelTwo = Button(182) +
                               "click 410 200 left 20\nwait ticks 40\nclick 410 200 right 20\n"
                               "wait ticks 40\n";
 constexpr int kX1 = -306, kY1 = -1174, kX2 = 2817, kY2 = 673;
-// The itinerary button's screen (272, 731), left with Esc so that it saves nothing (-721).
-const std::string kItinerary = Button(462) + "wait program ZRV33\nwait ticks 40\nkey Esc\n" + kStart;
+// The itinerary button: the itinerary screen is left by Esc, which changes nothing, back to the map.
+const std::string kItineraryVisit = Button(462) + "wait program ZRV33\nwait ticks 40\nkey Esc\n" + kStart;
 // The trip menu's "new trip" (273, 741, F2, -421) turns route building on.
 const std::string kNewTrip = Button(374) + InTripFiles("F2");
 // The trip files button writes the working trip (242) and its dialog's QUIT comes back (-422);
@@ -176,7 +176,7 @@ class RouteRun : public ::testing::Test {
 
 TEST_F(RouteRun, ThreeCitiesTheItineraryAndAFourthClick) {
   const auto r = Run(kOpen + kLevelTwo + kNewTrip + ClickOn("ILCH") + ClickOn("ILSP") +
-                     ClickOn("MOSL") + kItinerary + ClickOn("MOJC") + kWriteAndEnd);
+                     ClickOn("MOSL") + kItineraryVisit + ClickOn("MOJC") + kWriteAndEnd);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(),
             (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121", "ZRV32 ZRV37 273",
@@ -257,7 +257,7 @@ TEST_F(RouteRun, AHighwayFollowedAcrossAnItineraryVisitGivesTheSameTrip) {
   r = Run(before + after);
   ASSERT_EQ(r.status, 0) << r.err;
   const TripRecord straight = Trip();
-  r = Run(before + kItinerary + after);
+  r = Run(before + kItineraryVisit + after);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers()[6], "ZRV37 ZRV33 731");
   const TripRecord visited = Trip();
