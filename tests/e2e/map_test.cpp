@@ -162,6 +162,13 @@ class MapRun : public ::testing::Test {
             76 + static_cast<int>(std::nearbyint((wy - y1) * 365.0 / (y2 - y1)))};
   }
 
+  // The click on a place of the database at level 2 around Chicago, as ZoomAt(410, 200) gives it.
+  std::string ClickAtLevel2(const std::string& code) const {
+    const auto place = Place(code);
+    const auto [x, y] = Pixel(place.LocationX, place.LocationY, -306, -1174, 2817, 673);
+    return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
+  }
+
   zrv::test::TempDir dir_;
 };
 
@@ -472,14 +479,8 @@ TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
   // The trip button turns route building on; Chicago and Rockford make a route of one leg; the
   // leave button closes and writes the trip and, the trip having no name, hands over to the save
   // dialog, which goes on to the exit screen.
-  const auto chicago = Place("ILCH"), rockford = Place("ILRO");
-  auto at = [](const std::pair<int, int>& p) {
-    return std::to_string(p.first) + " " + std::to_string(p.second);
-  };
-  const std::string c = at(Pixel(chicago.LocationX, chicago.LocationY, -306, -1174, 2817, 673));
-  const std::string r2 = at(Pixel(rockford.LocationX, rockford.LocationY, -306, -1174, 2817, 673));
-  const RunResult r = Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") + "click " + c +
-                          " left 10\nwait ticks 40\nclick " + r2 + " left 10\nwait ticks 40\n" +
+  const RunResult r = Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") +
+                          ClickAtLevel2("ILCH") + ClickAtLevel2("ILRO") +
                           "click 30 50 left 10\nwait handover 241\nend\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // The run ends as the save dialog hands on, before the exit screen deletes the working trip.
@@ -503,15 +504,9 @@ TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
 // taking a name, the exit screen left with Esc. The trip and its itinerary are kept under the
 // name and the working pair is gone.
 TEST_F(MapRun, ANewTripIsPlannedSavedUnderANameOnLeavingAndTheSystemEnds) {
-  const auto chicago = Place("ILCH"), rockford = Place("ILRO");
-  auto at = [](const std::pair<int, int>& p) {
-    return std::to_string(p.first) + " " + std::to_string(p.second);
-  };
-  const std::string c = at(Pixel(chicago.LocationX, chicago.LocationY, -306, -1174, 2817, 673));
-  const std::string r2 = at(Pixel(rockford.LocationX, rockford.LocationY, -306, -1174, 2817, 673));
   const RunResult r =
-      Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") + "click " + c +
-          " left 10\nwait ticks 40\nclick " + r2 + " left 10\nwait ticks 40\n" + Button(462) +
+      Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") + ClickAtLevel2("ILCH") +
+          ClickAtLevel2("ILRO") + Button(462) +
           "wait program ZRV33\nwait ticks 40\nkey F4\n" + kStart +
           "click 30 50 left 10\nwait program ZRV34\nwait ticks 30\nkey F2\nwait ticks 3\n" +
           "type \"ROME\"\nkey Enter\nwait handover 411\n" + kExitScreen);
