@@ -10,7 +10,6 @@
 //                         single runs
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -34,8 +33,6 @@
 #include "platform/runtime/runtime.h"
 #include "shared/records/settings.h"
 #include "support/filelayer.h"
-
-extern char** environ;
 
 namespace {
 

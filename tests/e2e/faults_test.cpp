@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zrv::test::Has;
+using zrv::test::kThroughWithEsc;
 using zrv::test::Lines;
 using zrv::test::ReadText;
 using zrv::test::RunResult;
@@ -90,15 +91,15 @@ TEST_F(SystemFaults, ScriptsAndOptionsThatCannotDoWhatTheySayFail) {
   };
   const Case cases[] = {
       {"a wait the run never meets",
-       "wait program ZRV33\ndump final\n",
+       kThroughWithEsc + "wait program ZRV33\ndump final\n",
        {},
        zrv::machine::kStatusScriptUnmet,
-       {"script.txt:1: 'wait program ZRV33' was not met before the system ended"}},
+       {"script.txt:6: 'wait program ZRV33' was not met before the system ended"}},
       {"a command after the end of the system",
-       "wait handover 211\nwait ticks 5\ndump final\n",
+       kThroughWithEsc + "wait ticks 5\ndump final\n",
        {},
        zrv::machine::kStatusScriptUnmet,
-       {"script.txt:2: 'wait ticks 5' was not met"}},
+       {"script.txt:6: 'wait ticks 5' was not met"}},
       {"an inject rule nothing carries out",
        "inject dos bogus\n",
        {},
@@ -153,7 +154,7 @@ TEST_F(SystemFaults, ScriptsAndOptionsThatCannotDoWhatTheySayFail) {
 
 TEST_F(SystemFaults, AHandOverToAMissingProgramIsMarkedInTheLog) {
   fs::remove(programs() / "ZRV32");
-  const RunResult r = Run("");
+  const RunResult r = Run("wait ticks 30\nkey Esc\n");
   EXPECT_EQ(r.status, zrv::machine::kStatusHandOverFailed);
   EXPECT_TRUE(Has(r.err, "File not found: ZRV32")) << r.err;
   EXPECT_EQ(HandOvers(),
@@ -194,12 +195,12 @@ TEST_F(SystemFaults, MachineFileGoesOnlyWhereThereIsNoneOrAnEarlierOne) {
   // Nothing there, then the machine file of the first run, then an empty file.
   const fs::path machine = dir_.path() / "kept.zrv";
   for (int run = 0; run < 2; ++run) {
-    const RunResult r = Run("", {"--machine", machine.string()});
+    const RunResult r = Run(kThroughWithEsc, {"--machine", machine.string()});
     EXPECT_EQ(r.status, 0) << "run " << run << ": " << r.err;
   }
   const fs::path empty = dir_.path() / "empty.zrv";
   std::ofstream{empty};
-  EXPECT_EQ(Run("", {"--machine", empty.string()}).status, 0);
+  EXPECT_EQ(Run(kThroughWithEsc, {"--machine", empty.string()}).status, 0);
 }
 
 // One zrv runs on a user folder; a second is refused, naming the folder and the first. The first
@@ -226,7 +227,7 @@ TEST_F(SystemFaults, OneRunPerUserFolderAndNoProgramOutlivesItsZrv) {
   const int64_t until = NowMs() + 5000;
   RunResult third;
   do {
-    third = Run("", {"--max-wall", "60"});
+    third = Run(kThroughWithEsc, {"--max-wall", "60"});
   } while (third.status == kStatusInUse && NowMs() < until);
   EXPECT_EQ(third.status, 0) << third.err;
 }
@@ -291,7 +292,7 @@ TEST_F(SystemFaults, AReadOnlyUserFolderIsNamedAndTheSystemGoesOn) {
   fs::create_directories(user());
   std::ofstream(user() / "TRIP!!!!.TRP") << "left from the last trip";
   fs::permissions(user(), fs::perms::owner_read | fs::perms::owner_exec);
-  const RunResult r = RunUnprivileged("");
+  const RunResult r = RunUnprivileged(kThroughWithEsc);
   EXPECT_TRUE(Has(r.err, "the user folder " + user().string() + " cannot be written")) << r.err;
   EXPECT_TRUE(Has(r.err, "ZRV31: the working file " + (user() / "TRIP!!!!.TRP").string() +
                              " cannot be deleted"))
@@ -311,7 +312,8 @@ TEST_F(SystemFaults, AFullUserFolderIsNamedAndTheSystemGoesOn) {
   const std::string folder = "'" + user().string() + "'";
   std::string command = "mount -t tmpfs -o size=64k tmpfs " + folder + " || exit 125; cat " +
                         "/dev/zero >" + folder + "/fill 2>/dev/null; exec";
-  for (const std::string& a : Command("", {"--max-wall", "60"})) command += " '" + a + "'";
+  for (const std::string& a : Command(kThroughWithEsc, {"--max-wall", "60"}))
+    command += " '" + a + "'";
   const RunResult r = zrv::test::Spawn(
       {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", command},
       nullptr, dir_.path());
@@ -360,7 +362,7 @@ TEST_F(SystemFaults, SettingsTheSettingsScreenNeverWritesAreTakenAsDamaged) {
   };
   for (const Case& c : cases) {
     WriteSettings(c.speed, c.letters[0], c.letters[1], c.letters[2]);
-    const RunResult r = Run("");
+    const RunResult r = Run(kThroughWithEsc);
     EXPECT_EQ(r.status, 0) << c.letters << " " << c.speed << ": " << r.err;
     EXPECT_TRUE(Has(r.out, std::string("ZRV32 ") + c.seen)) << c.letters << " " << c.speed;
   }

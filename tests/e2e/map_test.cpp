@@ -44,8 +44,18 @@ std::string ZoomAt(int x, int y) {
          " right 20\nwait ticks 40\n";
 }
 const std::string kStart = "wait program ZRV32\nwait ticks 20\n";
+// The start of a run: the title screen left with Esc for the map.
+const std::string kOpen = "wait ticks 30\nkey Esc\n" + kStart;
+// The exit screen, ended by Esc.
+const std::string kExitScreen = "wait ticks 30\nkey Esc\n";
 // The leave button: the exit screen ends the system.
-const std::string kLeave = "click 30 50 left 10\nwait handover 211\n";
+const std::string kLeave = "click 30 50 left 10\nwait handover 211\n" + kExitScreen;
+// A key in the trip file program's menu or dialog, then the map again: Esc leaves the trip menu
+// as it was (-421), F2 there starts a new trip (-421, route building on), F5 is the trip files
+// dialog's QUIT (-422).
+std::string InTripFiles(const std::string& key) {
+  return "wait program ZRV34\nwait ticks 30\nkey " + key + "\n" + kStart;
+}
 
 std::string Blanks(size_t n) {
   return std::string(n, ' ');
@@ -152,6 +162,13 @@ class MapRun : public ::testing::Test {
             76 + static_cast<int>(std::nearbyint((wy - y1) * 365.0 / (y2 - y1)))};
   }
 
+  // The click on a place of the database at level 2 around Chicago, as ZoomAt(410, 200) gives it.
+  std::string ClickAtLevel2(const std::string& code) const {
+    const auto place = Place(code);
+    const auto [x, y] = Pixel(place.LocationX, place.LocationY, -306, -1174, 2817, 673);
+    return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
+  }
+
   zrv::test::TempDir dir_;
 };
 
@@ -168,7 +185,7 @@ int DifferentAbove450(const zrv::screenshot::IndexedImage& a, const zrv::screens
 }
 
 TEST_F(MapRun, StartShowsTheNationalMapWithTheOptionsAndTheButtonPrompt) {
-  RunResult r = Run(kStart + "dump start\n" + kLeave);
+  RunResult r = Run(kOpen + "dump start\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(), (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121",
                                                     "ZRV32 ZRV31 211"}));
@@ -181,7 +198,7 @@ TEST_F(MapRun, StartShowsTheNationalMapWithTheOptionsAndTheButtonPrompt) {
   const int highways = Count(with, 11, 76, 629, 441, 15) + Count(with, 11, 76, 629, 441, 14);
 
   Settings('N', 'N');
-  r = Run(kStart + "dump start\n" + kLeave);
+  r = Run(kOpen + "dump start\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   const auto without = Screen("start");
   EXPECT_NE(zrv::host::ReadTextAt(without, 8 * 13, 100, 2).text, "WA");
@@ -191,7 +208,7 @@ TEST_F(MapRun, StartShowsTheNationalMapWithTheOptionsAndTheButtonPrompt) {
 }
 
 TEST_F(MapRun, ZoomingInAtAClickGivesTheWindowAndDrawsTheLevel) {
-  const RunResult r = Run(kStart + ZoomAt(410, 200) + "dump level2\n" + kLeave);
+  const RunResult r = Run(kOpen + ZoomAt(410, 200) + "dump level2\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   const zrv::SharedStateBlock s = LastState();
   EXPECT_EQ(s.ZoomLevel, 2);
@@ -217,7 +234,7 @@ TEST_F(MapRun, ZoomingInAtAClickGivesTheWindowAndDrawsTheLevel) {
 TEST_F(MapRun, RecentringAgainstTheNationalEdgeKeepsTheSize) {
   // The box in the south-west corner, then a new centre near the viewport's corner: beyond the
   // national edge on both sides.
-  const RunResult r = Run(kStart + ZoomAt(40, 430) + Button(278) +
+  const RunResult r = Run(kOpen + ZoomAt(40, 430) + Button(278) +
                           "click 15 430 left 10\nwait ticks 40\ndump recentred\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   const zrv::SharedStateBlock s = LastState();
@@ -230,7 +247,7 @@ TEST_F(MapRun, RecentringAgainstTheNationalEdgeKeepsTheSize) {
 }
 
 TEST_F(MapRun, ZoomingOutToTheNationalLevelRunsTheWholeSetUpAgain) {
-  const RunResult r = Run(kStart + "dump start\n" + ZoomAt(410, 200) + ZoomAt(320, 250) +
+  const RunResult r = Run(kOpen + "dump start\n" + ZoomAt(410, 200) + ZoomAt(320, 250) +
                           "dump level3\n" + Button(230) + "dump back2\n" + Button(230) +
                           "dump national\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -245,7 +262,7 @@ TEST_F(MapRun, ZoomingOutToTheNationalLevelRunsTheWholeSetUpAgain) {
 TEST_F(MapRun, ButtonsRefusedWhereTheyHaveNoMeaning) {
   const std::string refusal =
       kError + " Function not available at this level.  Select another button." + Blanks(10);
-  const RunResult r = Run(kStart + Button(230) + "dump out1\n" + Button(278) + "dump centre1\n" +
+  const RunResult r = Run(kOpen + Button(230) + "dump out1\n" + Button(278) + "dump centre1\n" +
                           Button(326) + "dump national1\n" + Button(518) + "dump city1\n" +
                           ZoomAt(410, 200) + ZoomAt(320, 250) + Button(182) + "dump in3\n" +
                           kLeave);
@@ -266,7 +283,7 @@ TEST_F(MapRun, TheCityButtonPicksAMarkerWithTheMouse) {
   };
   const std::string city_refusal =
       kError + " City map not available.  Select a button." + Blanks(32);
-  const RunResult r = Run(kStart + ZoomAt(410, 200) + Button(518) + "dump asking\n" + at("ILRO") +
+  const RunResult r = Run(kOpen + ZoomAt(410, 200) + Button(518) + "dump asking\n" + at("ILRO") +
                           "dump picked\n" + Button(518) +
                           "click 600 150 left 10\nwait ticks 40\ndump missed\n" + Button(518) +
                           at("ILCH") + "wait program ZRV36\nwait idle\nclick 163 431\n" + kStart +
@@ -289,7 +306,7 @@ TEST_F(MapRun, TheCityButtonPicksAMarkerWithTheMouse) {
 TEST_F(MapRun, AHerculesCardWithoutItsDriverAsksForItAndEnds) {
   fs::remove(programs() / "ZRV31");
   fs::create_symlink(fs::path(E2E_STANDIN_DIR) / "startup" / "ZRV31", programs() / "ZRV31");
-  const RunResult r = Run("wait program ZRV32\nwait ticks 20\nkey Enter\n", {"--adapter", "hercules"});
+  const RunResult r = Run(kStart + "key Enter\n", {"--adapter", "hercules"});
   EXPECT_EQ(r.status, zrv::rt::kStatusRefused) << "a refused start ends with its own status: " << r.err;
   EXPECT_TRUE(Has(r.out, "Please load the resident Hercules graphics driver")) << r.out;
   EXPECT_TRUE(Has(r.out, "Press any key to end.")) << r.out;
@@ -299,7 +316,7 @@ TEST_F(MapRun, AHerculesCardWithoutItsDriverAsksForItAndEnds) {
 TEST_F(MapRun, AMissingPictureOrLayerIsNamedAndTheMapGoesOn) {
   fs::remove(data() / "ZRV3U.PCX");
   fs::remove(data() / "ZRV33.XYC");
-  const RunResult r = Run(kStart + "dump start\n" + ZoomAt(410, 200) + "dump level2\n" + kLeave);
+  const RunResult r = Run(kOpen + "dump start\n" + ZoomAt(410, 200) + "dump level2\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   // The report is what the status line is left with once the set-up or the zoom has drawn
   // its prompt.
@@ -342,7 +359,7 @@ TEST_F(MapRun, GoldenScreensOfLevelsTwoAndThree) {
   const bool update = std::getenv("ZRV_UPDATE_GOLDEN") != nullptr;
   std::string written;
   for (const auto& screen : screens) {
-    const RunResult r = Run(kStart + screen.zooms + "dump shot\n" + kLeave);
+    const RunResult r = Run(kOpen + screen.zooms + "dump shot\n" + kLeave);
     ASSERT_EQ(r.status, 0) << r.err;
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx",
@@ -363,7 +380,7 @@ TEST_F(MapRun, GoldenScreensOfLevelsTwoAndThree) {
 TEST_F(MapRun, BackupAndItineraryWithoutARouteAreRefused) {
   const std::string refusal =
       kError + " Function not available at this level.  Select another button." + Blanks(10);
-  const RunResult r = Run(kStart + Button(414) + "dump backup1\n" + Button(462) +
+  const RunResult r = Run(kOpen + Button(414) + "dump backup1\n" + Button(462) +
                           "dump itinerary1\n" + ZoomAt(410, 200) + Button(414) + "dump backup2\n" +
                           Button(462) + "dump itinerary2\n" + Button(558) + "dump none\n" +
                           Button(414) + Button(390) + "dump between\n" + kLeave);
@@ -381,10 +398,11 @@ TEST_F(MapRun, BackupAndItineraryWithoutARouteAreRefused) {
 
 TEST_F(MapRun, TheTripMenuAndTripFilesButtonsHandOverAndComeBack) {
   // The trip menu at the national map (274) and at level 2 (273), through the dispatcher to the
-  // trip manager, which comes back without a trip (-421); the trip files button (242) comes back
-  // from its dialog (-422). Each time the map goes on where it was.
-  const RunResult r = Run(kStart + Button(374) + kStart + "dump national\n" + ZoomAt(410, 200) +
-                          Button(374) + kStart + "dump level2\n" + Button(78) + kStart +
+  // trip manager, whose menu Esc leaves without a trip (-421); the trip files button (242) comes
+  // back from its dialog (-422). Each time the map goes on where it was.
+  const RunResult r = Run(kOpen + Button(374) + InTripFiles("Esc") + "dump national\n" +
+                          ZoomAt(410, 200) + Button(374) + InTripFiles("Esc") + "dump level2\n" +
+                          Button(78) + "wait program ZRV34\ndump nofiles\n" + kStart +
                           "dump files\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(),
@@ -399,14 +417,17 @@ TEST_F(MapRun, TheTripMenuAndTripFilesButtonsHandOverAndComeBack) {
   const zrv::SharedStateBlock s = LastState();
   EXPECT_EQ(s.RouteMode, 1) << "the trip button turns route building on";
   EXPECT_EQ(s.ZoomLevel, 2);
-  EXPECT_EQ(Beeps(), 0u);
+  // With no trip file in the user folder the trip files dialog says so, beeps and comes back.
+  EXPECT_EQ(Status("nofiles"),
+            Line(kError + " No trip files to delete or rename.  Select another button."));
+  EXPECT_EQ(Beeps(), 1u);
 }
 
 TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
   // Help on, the itinerary button's two pages (a click between them), button 12 (no page), the
   // leave button's page, the trip button's two pages (which turns route building on all the
   // same), help off.
-  const RunResult r = Run(kStart + "dump before\n" + Button(606) + "dump on\n" + Button(462) +
+  const RunResult r = Run(kOpen + "dump before\n" + Button(606) + "dump on\n" + Button(462) +
                           "dump page1\n" + "click 320 300 left 10\nwait ticks 40\ndump page2\n" +
                           Button(558) + "dump none\n" + Button(30) + "dump leave\n" + Button(374) +
                           "dump trip1\nclick 320 300 left 10\nwait ticks 40\ndump trip2\n" +
@@ -443,9 +464,9 @@ TEST_F(MapRun, HelpModeShowsAButtonsPagesAndPutsTheMapBack) {
 TEST_F(MapRun, AQuickClickBetweenTwoPollsIsNotLost) {
   // Pressed and released within one tick, while the map waits out its five: the zoom button, the
   // box moved and confirmed, then the leave button.
-  const RunResult r = Run(kStart + "click 182 50 left 1\nwait ticks 40\ndump asking\n" +
+  const RunResult r = Run(kOpen + "click 182 50 left 1\nwait ticks 40\ndump asking\n" +
                           "click 410 200 left 1\nwait ticks 40\nclick 410 200 right 1\n" +
-                          "wait ticks 40\n" + "click 30 50 left 1\nwait handover 211\n");
+                          "wait ticks 40\n" + "click 30 50 left 1\nwait handover 211\n" + kExitScreen);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("asking"),
             kPrompt + " Click once to move window, twice to perform zoom." + Blanks(24));
@@ -458,14 +479,8 @@ TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
   // The trip button turns route building on; Chicago and Rockford make a route of one leg; the
   // leave button closes and writes the trip and, the trip having no name, hands over to the save
   // dialog, which goes on to the exit screen.
-  const auto chicago = Place("ILCH"), rockford = Place("ILRO");
-  auto at = [](const std::pair<int, int>& p) {
-    return std::to_string(p.first) + " " + std::to_string(p.second);
-  };
-  const std::string c = at(Pixel(chicago.LocationX, chicago.LocationY, -306, -1174, 2817, 673));
-  const std::string r2 = at(Pixel(rockford.LocationX, rockford.LocationY, -306, -1174, 2817, 673));
-  const RunResult r = Run(kStart + ZoomAt(410, 200) + Button(374) + kStart + "click " + c +
-                          " left 10\nwait ticks 40\nclick " + r2 + " left 10\nwait ticks 40\n" +
+  const RunResult r = Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") +
+                          ClickAtLevel2("ILCH") + ClickAtLevel2("ILRO") +
                           "click 30 50 left 10\nwait handover 241\nend\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // The run ends as the save dialog hands on, before the exit screen deletes the working trip.
@@ -484,13 +499,44 @@ TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
   EXPECT_EQ(trip->LegMiles[1], 84) << "the link's miles of the atlas report";
 }
 
+// The whole system on its real programs: the title left with Esc, a new trip from the real trip
+// menu, a route of one leg, its itinerary saved with F4, the leave button, the real save dialog
+// taking a name, the exit screen left with Esc. The trip and its itinerary are kept under the
+// name and the working pair is gone.
+TEST_F(MapRun, ANewTripIsPlannedSavedUnderANameOnLeavingAndTheSystemEnds) {
+  const RunResult r =
+      Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") + ClickAtLevel2("ILCH") +
+          ClickAtLevel2("ILRO") + Button(462) +
+          "wait program ZRV33\nwait ticks 40\nkey F4\n" + kStart +
+          "click 30 50 left 10\nwait program ZRV34\nwait ticks 30\nkey F2\nwait ticks 3\n" +
+          "type \"ROME\"\nkey Enter\nwait handover 411\n" + kExitScreen);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(HandOvers(),
+            (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121", "ZRV32 ZRV37 273",
+                                      "ZRV37 ZRV34 741", "ZRV34 ZRV32 -421", "ZRV32 ZRV37 272",
+                                      "ZRV37 ZRV33 731", "ZRV33 ZRV37 371", "ZRV37 ZRV32 -721",
+                                      "ZRV32 ZRV34 241", "ZRV34 ZRV31 411"}));
+  const fs::path user = out() / "user";
+  const std::string bytes = ReadText(user / "ROME.TRP");
+  ASSERT_EQ(bytes.size(), zrv::records::TripRecord::kSize);
+  const auto trip = zrv::records::Decode<zrv::records::TripRecord>(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(trip);
+  EXPECT_EQ(trip->LocationCode[0], "ILCH");
+  EXPECT_EQ(trip->LocationCode[1], "ILRO");
+  EXPECT_GT(ReadText(user / "ROME.TRI").size(), 0u) << "the itinerary saved with F4";
+  EXPECT_FALSE(fs::exists(user / "TRIP!!!!.TRP"));
+  EXPECT_FALSE(fs::exists(user / "TRIP!!!!.TRI"));
+  EXPECT_EQ(Beeps(), 0u);
+}
+
 TEST_F(MapRun, PrintingWaitsForAnOfflinePrinterAndPrintsTheMapInPrinterColours) {
   const std::string error =
       Line(kError + " Printer error.  Ready printer, then press any key to continue.");
   for (const char printer : {'L', 'D'}) {
     SCOPED_TRACE(printer);
     Settings('Y', 'Y', printer);
-    const RunResult r = Run(kStart + ZoomAt(410, 200) + "dump before\nprinter offline\n" +
+    const RunResult r = Run(kOpen + ZoomAt(410, 200) + "dump before\nprinter offline\n" +
                             Button(128) + "dump asking\nprinter ready\nkey Enter\nwait ticks 60\n" +
                             "dump after\n" + kLeave);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -523,7 +569,7 @@ TEST_F(MapRun, PrintingWaitsForAnOfflinePrinterAndPrintsTheMapInPrinterColours) 
 }
 
 TEST_F(MapRun, EscAtThePrinterErrorGivesThePrintUp) {
-  const RunResult r = Run(kStart + ZoomAt(410, 200) + "dump before\nprinter offline\n" +
+  const RunResult r = Run(kOpen + ZoomAt(410, 200) + "dump before\nprinter offline\n" +
                           Button(128) + "key Esc\nwait ticks 60\ndump after\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Beeps(), 1u);
@@ -536,7 +582,7 @@ TEST_F(MapRun, ADumpCutShortIsReportedAndSentAgainAndTheNationalMapPrintsAsVecto
   // At the national map the printer takes the empty line and 500 bytes of the dump, then goes
   // offline: the error, a wait beyond the job's 2-second gap, the printer ready and a key send
   // the whole dump again as a job of its own.
-  const RunResult r = Run(kStart + "dump start\nprinter fail-after 500 offline\n" + Button(128) +
+  const RunResult r = Run(kOpen + "dump start\nprinter fail-after 500 offline\n" + Button(128) +
                           "dump asking\nwait ticks 60\nprinter ready\nkey Enter\nwait ticks 60\n" +
                           "dump after\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -557,7 +603,7 @@ TEST_F(MapRun, ADumpCutShortIsReportedAndSentAgainAndTheNationalMapPrintsAsVecto
 TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
   // The level-3 window first, then a route begun there: Joliet (a level-3 town), a route of one
   // stop, gives no itinerary and leaves zoom out refused; Chicago (a level-2 city) next allows it.
-  const std::string level3 = kStart + ZoomAt(410, 200) + ZoomAt(320, 250);
+  const std::string level3 = kOpen + ZoomAt(410, 200) + ZoomAt(320, 250);
   RunResult r = Run(level3 + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   const zrv::SharedStateBlock w = LastState();
@@ -567,9 +613,11 @@ TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
                               w.ZoomWindowY1(3), w.ZoomWindowX2(3), w.ZoomWindowY2(3));
     return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
   };
-  r = Run(level3 + Button(374) + kStart + at("ILJO") + Button(462) + "dump one\n" + Button(230) +
-          "dump refused\n" +
-          at("ILCH") + Button(230) + "dump out\n" + "click 30 50 left 10\nwait handover 411\n");
+  r = Run(level3 + Button(374) + InTripFiles("F2") + at("ILJO") + Button(462) + "dump one\n" +
+          Button(230) + "dump refused\n" + at("ILCH") + Button(230) + "dump out\n" +
+          "click 30 50 left 10\nwait handover 241\n" +
+          // The save dialog left by Esc saves nothing and goes on to the exit screen.
+          "wait ticks 30\nkey Esc\nwait handover 411\n" + kExitScreen);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("one"), Line(kError + " Route not started.")) << "one stop is no itinerary";
   EXPECT_EQ(Status("refused"),
@@ -580,7 +628,7 @@ TEST_F(MapRun, ZoomingOutOfARouteAtLevelThreeWaitsForALevelTwoLocation) {
 
 TEST_F(MapRun, AMissingHelpFileIsNamedAndHelpGoesOn) {
   fs::remove(data() / "ZRV30.HLP");
-  const RunResult r = Run(kStart + Button(606) + Button(182) + "dump page\n" + Button(606) +
+  const RunResult r = Run(kOpen + Button(606) + Button(182) + "dump page\n" + Button(606) +
                           "dump off\n" + kLeave);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Status("page"), Line(kError + " File ZRV30.HLP is missing or damaged."));

@@ -31,18 +31,24 @@ std::string Button(int x) {
   return "click " + std::to_string(x) + " 50 left 10\nwait ticks 40\n";
 }
 const std::string kStart = "wait program ZRV32\nwait ticks 20\n";
+// The start of a run: the title screen left with Esc for the map.
+const std::string kOpen = "wait ticks 30\nkey Esc\n" + kStart;
+// A key in the trip file program's menu or dialog, then the map again.
+std::string InTripFiles(const std::string& key) {
+  return "wait program ZRV34\nwait ticks 30\nkey " + key + "\n" + kStart;
+}
 // Level 2 around Chicago: (-306, -1174)-(2817, 673).
 const std::string kLevelTwo = Button(182) +
                               "click 410 200 left 20\nwait ticks 40\nclick 410 200 right 20\n"
                               "wait ticks 40\n";
 constexpr int kX1 = -306, kY1 = -1174, kX2 = 2817, kY2 = 673;
-// The trip menu's "new trip" (273, 741, -421) turns route building on.
-const std::string kNewTrip = Button(374) + kStart;
 // The itinerary button: the itinerary screen is left by Esc, which changes nothing, back to the map.
 const std::string kItineraryVisit = Button(462) + "wait program ZRV33\nwait ticks 40\nkey Esc\n" + kStart;
-// The trip files button writes the working trip (242) and its dialog comes back (-422); the
-// run ends there, before the exit screen's start-up program deletes the working files.
-const std::string kWriteAndEnd = Button(78) + kStart + "end\n";
+// The trip menu's "new trip" (273, 741, F2, -421) turns route building on.
+const std::string kNewTrip = Button(374) + InTripFiles("F2");
+// The trip files button writes the working trip (242) and its dialog's QUIT comes back (-422);
+// the run ends there, before the exit screen's start-up program deletes the working files.
+const std::string kWriteAndEnd = Button(78) + InTripFiles("F5") + "end\n";
 
 template <typename Record>
 std::vector<Record> ReadRecords(const fs::path& file) {
@@ -169,7 +175,7 @@ class RouteRun : public ::testing::Test {
 };
 
 TEST_F(RouteRun, ThreeCitiesTheItineraryAndAFourthClick) {
-  const auto r = Run(kStart + kLevelTwo + kNewTrip + ClickOn("ILCH") + ClickOn("ILSP") +
+  const auto r = Run(kOpen + kLevelTwo + kNewTrip + ClickOn("ILCH") + ClickOn("ILSP") +
                      ClickOn("MOSL") + kItineraryVisit + ClickOn("MOJC") + kWriteAndEnd);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(),
@@ -199,7 +205,7 @@ TEST_F(RouteRun, ThreeCitiesTheItineraryAndAFourthClick) {
 
 TEST_F(RouteRun, BackingUpFourStopsToTheSecondThenToTheStart) {
   // Six stops, St. Louis twice: back up four to Springfield, then to Chicago.
-  const std::string six = kStart + kLevelTwo + kNewTrip + ClickOn("ILCH") + ClickOn("ILSP") +
+  const std::string six = kOpen + kLevelTwo + kNewTrip + ClickOn("ILCH") + ClickOn("ILSP") +
                            ClickOn("MOSL") + ClickOn("MOJC") + ClickOn("MOSL") + ClickOn("INEV");
   auto r = Run(six + Button(414) + ClickOn("ILSP") + kWriteAndEnd);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -224,7 +230,7 @@ TEST_F(RouteRun, AHighwayFollowedAcrossAnItineraryVisitGivesTheSameTrip) {
   const std::string xy = at.substr(6, at.find(" left") - 6);
   const std::string zoom_three = Button(182) + "click " + xy + " left 20\nwait ticks 40\nclick " +
                                  xy + " right 20\nwait ticks 40\n";
-  auto r = Run(kStart + kLevelTwo + zoom_three + kWriteAndEnd);
+  auto r = Run(kOpen + kLevelTwo + zoom_three + kWriteAndEnd);
   ASSERT_EQ(r.status, 0) << r.err;
   const zrv::SharedStateBlock s = LastState();
   ASSERT_EQ(s.ZoomLevel, 3);
@@ -245,7 +251,7 @@ TEST_F(RouteRun, AHighwayFollowedAcrossAnItineraryVisitGivesTheSameTrip) {
     const auto p = along(t);
     return ClickAt(p.first, p.second, w, button);
   };
-  const std::string before = kStart + kLevelTwo + zoom_three + kNewTrip + click(0.12, "left") +
+  const std::string before = kOpen + kLevelTwo + zoom_three + kNewTrip + click(0.12, "left") +
                              click(0.32, "right") + click(0.52, "left");
   const std::string after = click(0.72, "left") + click(0.88, "right") + kWriteAndEnd;
   r = Run(before + after);

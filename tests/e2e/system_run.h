@@ -1,6 +1,7 @@
 // A whole run of the system through zrv, as a user starts it: zrv, the launcher ZRV, the
-// start-up program ZRV31 and (a stand-in for) the map, with the shipped files in a data folder
-// of the test's own.
+// start-up program ZRV31, the trip file program ZRV34 and (a stand-in for) the map, with the
+// shipped files in a data folder of the test's own and the run's output folder with the user's
+// files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "host/screen_text.h"
 #include "platform/machine/machine.h"
+#include "platform/screenshot/screenshot.h"
 #include "shared/records/settings.h"
 #include "support/zrv_run.h"
 
@@ -23,10 +26,9 @@ class SystemRun : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(programs());
     fs::create_directories(data());
-    for (const char* name : {"ZRV", "ZRV31", "ZRV37"}) {
-      fs::create_symlink(fs::path(ZRV_PROGRAM_DIR) / name, programs() / name);
-    }
-    fs::create_symlink(fs::path(E2E_STANDIN_DIR) / "ZRV32", programs() / "ZRV32");
+    for (const char* name : {"ZRV", "ZRV31", "ZRV34", "ZRV37"}) LinkProgram(ZRV_PROGRAM_DIR, name);
+    LinkProgram(E2E_STANDIN_DIR, "ZRV32");
+    ShipScreens();
     WriteGlyphs(1240);
     WriteSettings(85, 'N', 'Y', 'L');
   }
@@ -36,6 +38,21 @@ class SystemRun : public ::testing::Test {
   fs::path out() const { return dir_.path() / "out"; }
   fs::path user() const { return out() / "user"; }
 
+  // `name` from `folder` in place of the program of that name.
+  void LinkProgram(const fs::path& folder, const std::string& name) {
+    fs::remove(programs() / name);
+    fs::create_symlink(folder / name, programs() / name);
+  }
+  // The forms of the start-up and trip file programs and the help file, as the build made them.
+  void ShipScreens() {
+    for (const char* form : {"ZRV3T", "ZRV3S", "ZRV3E", "ZRV34A", "ZRV34B", "ZRV34C", "ZRV34D"}) {
+      for (const char* ext : {".Frm", ".PCX"}) {
+        const std::string name = std::string(form) + ext;
+        fs::create_symlink(fs::path(ZRV_DATA_DIR) / name, data() / name);
+      }
+    }
+    fs::create_symlink(fs::path(ZRV_DATA_DIR) / "ZRV30.HLP", data() / "ZRV30.HLP");
+  }
   void WriteGlyphs(int count) {
     std::ofstream f(data() / "ZRV31.DTA", std::ios::binary | std::ios::trunc);
     for (int i = 0; i < count; ++i) f << (i + 1) << ((i % 10 == 9) ? "\r\n" : ",");
@@ -71,6 +88,7 @@ class SystemRun : public ::testing::Test {
   }
 
   std::vector<std::string> HandOvers() const { return Lines(ReadText(out() / "handover.log")); }
+  size_t Beeps() const { return Lines(ReadText(out() / "beep.log")).size(); }
 
   // The text screen the run left, row and column from 1, as the machine file holds it.
   std::string ScreenText(int row, int column, size_t length) const {
@@ -92,8 +110,40 @@ class SystemRun : public ::testing::Test {
     return mode;
   }
 
+  // The screen a `dump NAME` of the run kept, as colour numbers.
+  screenshot::IndexedImage Dumped(const std::string& name) const {
+    const std::string planes = ReadText(out() / (name + ".planes"));
+    screenshot::IndexedImage image;
+    image.width = 640;
+    image.height = 480;
+    image.pixels.assign(640 * 480, 0);
+    if (planes.size() < 4 * 65536) return image;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const size_t at = static_cast<size_t>(y * 80 + x / 8);
+        uint8_t c = 0;
+        for (int p = 0; p < 4; ++p) {
+          const auto byte = static_cast<uint8_t>(planes[static_cast<size_t>(p) * 65536 + at]);
+          c = static_cast<uint8_t>(c | (((byte >> (7 - (x & 7))) & 1) << p));
+        }
+        image.pixels[static_cast<size_t>(y * 640 + x)] = c;
+      }
+    }
+    return image;
+  }
+  // The status line of a dump (pixel row 455 from x = 16), without its trailing blanks.
+  std::string StatusLine(const std::string& dump) const {
+    std::string text = host::ReadTextAt(Dumped(dump), 16, 455, 76).text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
   TempDir dir_;
 };
+
+// The title left with Esc; the map stand-in leaves for the exit screen, which Esc ends.
+inline const std::string kThroughWithEsc =
+    "wait ticks 30\nkey Esc\nwait handover 211\nwait ticks 30\nkey Esc\n";
 
 inline bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -284,6 +284,51 @@ TEST_F(CompiledForm, NameMustMatchTheFile) {
             (drive_.root() / "missing.txt").string() + ": cannot be read");
 }
 
+// The forms the programs ship with compile, and each is refused when it lacks what its program
+// reads: a field of the wrong kind or width, a button code, the picture on its saved area.
+TEST_F(CompiledForm, ShippedFormsHoldWhatTheirProgramsRead) {
+  for (const char* name : {"zrv3t", "zrv3s", "zrv3e", "zrv34a", "zrv34b", "zrv34c", "zrv34d"}) {
+    EXPECT_EQ(CompileFile(FormSources() / (std::string(name) + ".txt")), "") << name;
+  }
+  struct Case {
+    const char* form;
+    std::string from, to;  // the change made to the shipped description
+    std::string message;   // the report's end
+  };
+  const Case cases[] = {
+      {"zrv34a", "picture 192 240 7", "picture 200 240 7",
+       "the ZRV34A picture must cover (240,144)-(431,383), not (240,144)-(439,383)"},
+      {"zrv34b", "picture 240 160 7", "picture 240 170 7",
+       "the ZRV34B picture must cover (200,140)-(439,299), not (200,140)-(439,309)"},
+      {"zrv34a", "code F4", "code F5", "ZRV34A needs a push button with the code -62"},
+      {"zrv3t", "code F2", "code F4", "ZRV3T needs a push button with the code -60"},
+      {"zrv3e", "code F3", "code Esc", "ZRV3E needs a push button with the code -61"},
+      {"zrv3s", "limits 25 150", "limits 0 150",
+       "ZRV3S field 3 (the speed percentage) must have the limits 25 to 150"},
+      {"zrv3s", "field SPEED integer", "field SPEED long",
+       "ZRV3S field 3 (the speed percentage) must be an integer field"},
+      {"zrv3s", "field LABELS check-box\n  box 152 148 168 162\n  label State abbreviations\n",
+       "field LABELS hot-area\n  box 152 148 168 162\n",
+       "ZRV3S field 1 (the state abbreviations' check box) must be a check box"},
+      {"zrv34b", "field TRIP list", "field TRIP upper",
+       "ZRV34B field 1 (the list of trips) must be a list field"},
+      {"zrv34c", "  width 8", "  width 7",
+       "ZRV34C field 3 (the trip name) must be 8 characters wide"},
+      {"zrv34d", "  width 8\n  colour 0\n", "  width 8\n  colour 0\n  protected\n",
+       "ZRV34D field 4 (the new name) must not be protected"},
+  };
+  for (const Case& c : cases) {
+    std::string text = zrv::test::Drive::ReadHost(FormSources() / (std::string(c.form) + ".txt"));
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.form << ": " << c.from;
+    text.replace(at, c.from.size(), c.to);
+    const std::string error = Compile(c.form, text);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.form << ": " << error;
+  }
+  // A form the programs do not know is not held to any of this.
+  EXPECT_EQ(Compile("t", Description("field A text\n  at 2 2\n  width 5\nend\n")), "");
+}
+
 class DemoForm : public CompiledForm {
  protected:
   void SetUp() override {

@@ -22,12 +22,9 @@ struct Case {
 };
 
 TEST(StandIns, EachCrossesItsHandOverAndBack) {
-  const Case cases[] = {
-      {"273", "ZRV34", {"ZRV ZRV37 273", "ZRV37 ZRV34 741", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
-      {"274", "ZRV34", {"ZRV ZRV37 274", "ZRV37 ZRV34 742", "ZRV34 ZRV32 -421"}, "ZRV32 got -421"},
-      {"241", "ZRV34", {"ZRV ZRV34 241", "ZRV34 ZRV31 411"}, "ZRV31 got 411"},
-      {"242", "ZRV34", {"ZRV ZRV34 242", "ZRV34 ZRV32 -422"}, "ZRV32 got -422"},
-  };
+  // One case per stand-in, while its program is not built; none at present.
+  const std::vector<Case> cases;
+  if (cases.empty()) GTEST_SKIP() << "every program is built";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     if (!fs::exists(fs::path(ZRV_STANDIN_DIR) / c.standin)) {
@@ -55,7 +52,7 @@ TEST(StandIns, EachCrossesItsHandOverAndBack) {
 
 // A code the stand-in has no answer for ends the run plainly instead of wandering on.
 TEST(StandIns, ACodeWithoutAnAnswerEndsTheRunWithAMessage) {
-  if (!fs::exists(fs::path(ZRV_STANDIN_DIR) / "ZRV34")) GTEST_SKIP() << "ZRV34 is built";
+  if (!fs::exists(fs::path(ZRV_STANDIN_DIR) / "ZRV33")) GTEST_SKIP() << "ZRV33 is built";
   zrv::test::TempDir dir;
   const fs::path programs = dir.path() / "programs";
   fs::create_directories(programs);
@@ -63,10 +60,10 @@ TEST(StandIns, ACodeWithoutAnAnswerEndsTheRunWithAMessage) {
   zrv::test::LinkProgramsWithStandIns(programs, dir.path() / "none", ZRV_STANDIN_DIR);
   const zrv::test::RunResult r = zrv::test::Spawn(
       {ZRV_COMMAND, "--headless", "--out", (dir.path() / "out").string(), "--programs",
-       programs.string(), "243"},
+       programs.string(), "732"},
       nullptr, dir.path());
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("ZRV34 stand-in: no answer to hand-over code 243"), std::string::npos)
+  EXPECT_NE(r.err.find("ZRV33 stand-in: no answer to hand-over code 732"), std::string::npos)
       << r.err;
 }
 

@@ -28,6 +28,7 @@
 #include "support/pcxload.h"
 #include "support/planar.h"
 #include "support/video.h"
+#include "tools/atlas/form_rules.h"
 #include "tools/atlas/help.h"
 #include "tools/atlas/system_forms.h"
 
@@ -1266,6 +1267,7 @@ std::string WriteForm(const std::string& description_path, const std::string& ou
     return file + ": the form is called " + form.name + ", so the file must be " + form.name +
            ".txt (in any case)";
   }
+  if (std::string e = CheckFormRules(form); !e.empty()) return e;
 
   if (std::string e = CheckSystemForm(form); !e.empty()) return e;
 
