@@ -56,7 +56,8 @@ void SetLevelWindow() {
                      s.ZoomWindowX2(s.ZoomLevel), s.ZoomWindowY2(s.ZoomLevel));
 }
 
-// A map click (y > 70) while route mode is on and help mode off.
+}  // namespace
+
 void MapClick(int16_t sx, int16_t sy, int16_t buttons) {
   if ((buttons & 3) == 3) return;  // both buttons down: no route click
   MouseHide();
@@ -77,8 +78,6 @@ void MapClick(int16_t sx, int16_t sy, int16_t buttons) {
   }
   MouseShow();
 }
-
-}  // namespace
 
 void MapStartSteps() {
   SharedStateBlock& s = SharedState;

@@ -82,6 +82,8 @@ class MapRun : public ::testing::Test {
   fs::path programs() const { return dir_.path() / "programs"; }
   fs::path data() const { return dir_.path() / "data"; }
   fs::path out() const { return dir_.path() / "out"; }
+  // Files put in the user folder at the start of every run.
+  fs::path kept() const { return dir_.path() / "kept"; }
 
   void Settings(char labels, char highways, char printer = 'D') {
     fs::remove(data() / "ZRV32.DTA");
@@ -93,6 +95,10 @@ class MapRun : public ::testing::Test {
 
   RunResult Run(const std::string& script, std::vector<std::string> extra = {}) {
     fs::remove_all(out());
+    if (fs::exists(kept())) {
+      fs::create_directories(out());
+      fs::copy(kept(), out() / "user", fs::copy_options::recursive);
+    }
     std::ofstream(dir_.path() / "script.txt") << script;
     std::vector<std::string> argv = {
         ZRV_COMMAND, "--headless",   "--script",   (dir_.path() / "script.txt").string(),
@@ -167,6 +173,15 @@ class MapRun : public ::testing::Test {
     const auto place = Place(code);
     const auto [x, y] = Pixel(place.LocationX, place.LocationY, -306, -1174, 2817, 673);
     return "click " + std::to_string(x) + " " + std::to_string(y) + " left 10\nwait ticks 40\n";
+  }
+
+  // A whole run: a new trip from the trip menu, Chicago and Rockford, the itinerary saved with F4,
+  // the leave button, the save dialog taking ROME, the exit screen.
+  std::string SavedAsRome() const {
+    return kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") + ClickAtLevel2("ILCH") +
+           ClickAtLevel2("ILRO") + Button(462) + "wait program ZRV33\nwait ticks 40\nkey F4\n" +
+           kStart + "click 30 50 left 10\nwait program ZRV34\nwait ticks 30\nkey F2\n" +
+           "wait ticks 3\ntype \"ROME\"\nkey Enter\nwait handover 411\n" + kExitScreen;
   }
 
   zrv::test::TempDir dir_;
@@ -504,12 +519,7 @@ TEST_F(MapRun, LeavingWithAnUnnamedRouteGoesThroughTheSaveDialog) {
 // taking a name, the exit screen left with Esc. The trip and its itinerary are kept under the
 // name and the working pair is gone.
 TEST_F(MapRun, ANewTripIsPlannedSavedUnderANameOnLeavingAndTheSystemEnds) {
-  const RunResult r =
-      Run(kOpen + ZoomAt(410, 200) + Button(374) + InTripFiles("F2") + ClickAtLevel2("ILCH") +
-          ClickAtLevel2("ILRO") + Button(462) +
-          "wait program ZRV33\nwait ticks 40\nkey F4\n" + kStart +
-          "click 30 50 left 10\nwait program ZRV34\nwait ticks 30\nkey F2\nwait ticks 3\n" +
-          "type \"ROME\"\nkey Enter\nwait handover 411\n" + kExitScreen);
+  const RunResult r = Run(SavedAsRome());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(HandOvers(),
             (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121", "ZRV32 ZRV37 273",
@@ -527,6 +537,25 @@ TEST_F(MapRun, ANewTripIsPlannedSavedUnderANameOnLeavingAndTheSystemEnds) {
   EXPECT_GT(ReadText(user / "ROME.TRI").size(), 0u) << "the itinerary saved with F4";
   EXPECT_FALSE(fs::exists(user / "TRIP!!!!.TRP"));
   EXPECT_FALSE(fs::exists(user / "TRIP!!!!.TRI"));
+  EXPECT_EQ(Beeps(), 0u);
+}
+
+// A trip saved under a name, loaded through the real trip files dialog: the leave button writes
+// the working trip and goes straight to the exit screen (211), with no save dialog.
+TEST_F(MapRun, LeavingWithANamedTripGoesStraightToTheExitScreen) {
+  RunResult r = Run(SavedAsRome());
+  ASSERT_EQ(r.status, 0) << r.err;
+  fs::create_directories(kept());
+  for (const char* name : {"ROME.TRP", "ROME.TRI"}) fs::copy(out() / "user" / name, kept() / name);
+
+  r = Run(kOpen + ZoomAt(410, 200) + Button(374) +
+          "wait program ZRV34\nwait ticks 30\nkey F3\nwait ticks 30\nkey Enter\nwait ticks 3\n"
+          "key Enter\nwait ticks 3\nclick 263 267\n" + kStart + kLeave);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(HandOvers(),
+            (std::vector<std::string>{"ZRV ZRV31 111", "ZRV31 ZRV32 121", "ZRV32 ZRV37 273",
+                                      "ZRV37 ZRV34 741", "ZRV34 ZRV32 -422", "ZRV32 ZRV31 211"}));
+  EXPECT_EQ(ReadText(out() / "user" / "ROME.TRP"), ReadText(kept() / "ROME.TRP"));
   EXPECT_EQ(Beeps(), 0u);
 }
 

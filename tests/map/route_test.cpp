@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "map/backup.h"
+#include "map/mapprog.h"
 #include "map/picking.h"
 #include "map/status.h"
 #include "map/tripfiles.h"
@@ -186,6 +190,40 @@ TEST_F(RouteTest, FreePointsIntermediatePointsAndTheStatusLine) {
   const TripRecord before = Trip();
   Click(3, 900, 200);
   EXPECT_EQ(Trip(), before);
+}
+
+// The map's click handler drops a click within 15 units of the last one it handed on (the
+// distance rounded); from 16 units on the click goes to route building. At level 3 here a
+// screen pixel is 2 units.
+TEST_F(RouteTest, AClickWithinFifteenUnitsOfTheLastIsIgnored) {
+  struct Case {
+    int16_t dx, dy;  // pixels from the first click
+    int units;       // the distance in world units, rounded
+    bool taken;
+  };
+  for (const Case c : {Case{7, 3, 15, false}, Case{8, 0, 16, true}, Case{6, 5, 16, true}}) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    Fresh();
+    SharedState.TripState = 0;
+    MapClick(400, 300, 1);
+    const int16_t x = Map.LastClickX, y = Map.LastClickY;
+    const int16_t points = Route.NextRoutePoint;
+    ASSERT_EQ(Code(1), "*UC*");
+    const auto sx = static_cast<int16_t>(400 + c.dx), sy = static_cast<int16_t>(300 + c.dy);
+    int16_t wx = 0, wy = 0;
+    ClickToWorld(sx, sy, wx, wy);
+    ASSERT_EQ(std::lround(std::hypot(wx - x, wy - y)), c.units) << "the case's distance";
+    MapClick(sx, sy, 1);
+    if (c.taken) {
+      EXPECT_EQ(Map.LastClickX, wx);
+      EXPECT_EQ(Map.LastClickY, wy);
+      EXPECT_EQ(Route.NextRoutePoint, points + 1);
+    } else {
+      EXPECT_EQ(Map.LastClickX, x);
+      EXPECT_EQ(Map.LastClickY, y);
+      EXPECT_EQ(Route.NextRoutePoint, points);
+    }
+  }
 }
 
 TEST_F(RouteTest, ParksOtherThanTheJoinedOnesAreNotSearchedFrom) {
