@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "platform/machine/machine.h"
 #include "platform/runtime/runtime.h"
 
@@ -56,6 +58,25 @@ inline int RunZrv(const std::vector<std::string>& args, const std::filesystem::p
   waitpid(pid, &wstatus, 0);
   seconds = MonotonicSeconds() - start;
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// Times one whole zrv run per iteration, `out` emptied before each (manual time: the wall time
+// of the run). A run that fails ends the benchmark with its status and error output.
+inline void TimeZrvRuns(benchmark::State& state, const std::vector<std::string>& args,
+                        const std::filesystem::path& scratch, const std::filesystem::path& out) {
+  for (auto _ : state) {
+    std::error_code ec;
+    std::filesystem::remove_all(out, ec);
+    double seconds = 0;
+    const int status = RunZrv(args, scratch, seconds);
+    if (status != 0) {
+      state.SkipWithError(("zrv ended with status " + std::to_string(status) + ": " +
+                           ReadText(scratch / "stderr.txt"))
+                              .c_str());
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
 }
 
 // A new folder zrv-bench-<tag>-XXXXXX under $TMPDIR (or /tmp); empty when it cannot be made.

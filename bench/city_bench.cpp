@@ -84,16 +84,21 @@ void BM_CityMapScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_CityMapScreen)->Unit(benchmark::kMillisecond);
 
-void BM_PointsToList(benchmark::State& state) {
-  CityMachine m;
-  if (!m.Start(state)) return;
+// Cincinnati's street map on the screen and its code selected, as the points screen finds them.
+bool ShowCincinnati(benchmark::State& state) {
   const auto record = city::FindCityRecord("OHCI");
   if (!record) {
     state.SkipWithError("no OHCI record");
-    return;
+    return false;
   }
   city::DrawCityMapScreenOnly(*record);
   SharedState.SelectedCityCode = "OHCI";
+  return true;
+}
+
+void BM_PointsToList(benchmark::State& state) {
+  CityMachine m;
+  if (!m.Start(state) || !ShowCincinnati(state)) return;
   for (auto _ : state) {
     const int16_t count = forms::FormFieldCount("ZRV36");
     forms::FieldArray fields;
@@ -110,14 +115,7 @@ BENCHMARK(BM_PointsToList)->Unit(benchmark::kMillisecond);
 
 void BM_CityDataChart(benchmark::State& state) {
   CityMachine m;
-  if (!m.Start(state)) return;
-  const auto record = city::FindCityRecord("OHCI");
-  if (!record) {
-    state.SkipWithError("no OHCI record");
-    return;
-  }
-  city::DrawCityMapScreenOnly(*record);
-  SharedState.SelectedCityCode = "OHCI";
+  if (!m.Start(state) || !ShowCincinnati(state)) return;
   for (auto _ : state) {
     LatchCopyRect(28, 75, 53, 380, static_cast<int16_t>(0xAA00), 0);
     city::LoadCityData();

@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zrv::bench::ReadText;
-using zrv::bench::RunZrv;
+using zrv::bench::TimeZrvRuns;
 using zrv::bench::ScratchMachine;
 
 constexpr uint32_t kSeed = 1989;
@@ -185,19 +185,7 @@ void BM_LauncherRun(benchmark::State& state) {
   const std::vector<std::string> args = {ZRV_COMMAND, "--headless", "--script",   script.string(),
                                          "--out",     out.string(), "--programs", programs.string(),
                                          "--data",    data.string()};
-  for (auto _ : state) {
-    std::error_code ec;
-    fs::remove_all(out, ec);
-    double seconds = 0;
-    const int status = RunZrv(args, root.path(), seconds);
-    if (status != 0) {
-      state.SkipWithError(("zrv ended with status " + std::to_string(status) + ": " +
-                           ReadText(root.path() / "stderr.txt"))
-                              .c_str());
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
+  TimeZrvRuns(state, args, root.path(), out);
   if (!state.error_occurred() && ReadText(out / "handover.log").rfind("ZRV ZRV31 111", 0) != 0) {
     state.SkipWithError("the launcher did not hand over to ZRV31 with 111");
   }

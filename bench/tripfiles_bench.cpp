@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zrv::bench::ReadText;
-using zrv::bench::RunZrv;
+using zrv::bench::TimeZrvRuns;
 
 constexpr size_t kItineraryBytes = 9114;
 
@@ -123,19 +123,7 @@ void TimeRuns(benchmark::State& state, const std::vector<std::pair<fs::path, std
       ZRV_COMMAND, "--headless", "--script",   (root.path() / "script.txt").string(),
       "--out",     out.string(), "--programs", programs.string(),
       "--data",    ZRV_DATA_DIR};
-  for (auto _ : state) {
-    std::error_code ec;
-    fs::remove_all(out, ec);
-    double seconds = 0;
-    const int status = RunZrv(args, root.path(), seconds);
-    if (status != 0) {
-      state.SkipWithError(("zrv ended with status " + std::to_string(status) + ": " +
-                           ReadText(root.path() / "stderr.txt"))
-                              .c_str());
-      break;
-    }
-    state.SetIterationTime(seconds);
-  }
+  TimeZrvRuns(state, args, root.path(), out);
   const std::string log = ReadText(out / "handover.log");
   if (!state.error_occurred() && log.find(expected + "\n") == std::string::npos) {
     state.SkipWithError(("the hand-over log is not as expected: " + log).c_str());
